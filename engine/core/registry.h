@@ -193,7 +193,8 @@ TypeInfo& DefineType(const char* fullName, void (*describe)(TypeBuilder<C>&)) {
     t.isAbstract = std::is_abstract_v<C>;
     if constexpr (std::is_base_of_v<Component, C>) {
         t.isComponent = true;
-        if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
+        if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C> &&
+                      requires(GameObject* g) { C::AddTo(g); })
             t.addTo = [](GameObject* go) -> Component* { return C::AddTo(go); };
     } else if constexpr (std::is_default_constructible_v<C>) {
         t.createRecord = []() -> void* { return new C(); };
