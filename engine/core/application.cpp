@@ -157,7 +157,7 @@ void Application::Step(float dt) {
     w.RunStarts();
     fixedAccumulator_ += Time::deltaTime_;
     int steps = 0;
-    while (fixedAccumulator_ + 1e-9 >= Time::fixedDeltaTime_ && steps < 20) {
+    while (fixedAccumulator_ + 1e-6 >= Time::fixedDeltaTime_ && steps < 20) {
         fixedAccumulator_ -= Time::fixedDeltaTime_;
         ++steps;
         Time::inFixedStep_ = true;

@@ -8,6 +8,11 @@
 
 namespace engine {
 
+namespace {
+// Frame deltas are floats; a wait of 0.1 s must end after five frames of 0.02 s.
+constexpr double kTimeEpsilon = 1e-5;
+}  // namespace
+
 World& World::Get() {
     static World w;
     return w;
@@ -251,6 +256,13 @@ void World::Finish(RoutineEntry& e) {
     e.handle.destroy();
     e.handle = nullptr;
     e.dead = true;
+    // A routine waiting on this one goes on in the same frame.
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineEntry* p = routines_[i].get();
+        if (p->dead || p->running || !p->handle) continue;
+        const WaitSpec& w = p->handle.promise().wait;
+        if (w.kind == WaitSpec::Kind::Routine && w.child == e.state) Resume(*p);
+    }
 }
 
 void World::StopRoutine(const std::shared_ptr<RoutineState>& state) {
@@ -290,8 +302,8 @@ bool World::Ready(const RoutineEntry& e, WaitSpec::Kind phase) const {
     if (Time::frameCount() <= w.setOnFrame) return false;
     switch (w.kind) {
         case WaitSpec::Kind::NextFrame: return true;
-        case WaitSpec::Kind::GameTime: return Time::timeAsDouble() + 1e-9 >= w.until;
-        case WaitSpec::Kind::RealTime: return Time::unscaledTimeAsDouble() + 1e-9 >= w.until;
+        case WaitSpec::Kind::GameTime: return Time::timeAsDouble() + kTimeEpsilon >= w.until;
+        case WaitSpec::Kind::RealTime: return Time::unscaledTimeAsDouble() + kTimeEpsilon >= w.until;
         case WaitSpec::Kind::Condition: {
             bool ok = false;
             try {
@@ -333,7 +345,7 @@ void World::RunInvokes() {
             invokes[i].dead = true;
             continue;
         }
-        if (Time::timeAsDouble() + 1e-9 < invokes[i].time) continue;
+        if (Time::timeAsDouble() + kTimeEpsilon < invokes[i].time) continue;
         std::string method = invokes[i].method;
         if (invokes[i].repeat > 0)
             invokes[i].time += invokes[i].repeat;
@@ -466,7 +478,7 @@ void World::DestroyNow(Object* obj) {
 
 void World::RunDestruction() {
     for (auto& t : timedDestroys)
-        if (Object* o = t.target.get(); o && Time::timeAsDouble() + 1e-9 >= t.time) {
+        if (Object* o = t.target.get(); o && Time::timeAsDouble() + kTimeEpsilon >= t.time) {
             QueueDestroy(o);
             t.target.reset();
         }
