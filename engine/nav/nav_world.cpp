@@ -700,6 +700,15 @@ bool NavWorld::Place(AgentId id, Vector3 pos) {
     return m.PlaceInCrowd(a);
 }
 
+bool NavWorld::CanPlace(Vector3 pos) const {
+    if (!impl_->query) return false;
+    float p[3], nearest[3];
+    V(pos, p);
+    dtPolyRef ref = 0;
+    dtQueryFilter filter;
+    return dtStatusSucceed(impl_->query->findNearestPoly(p, kPlaceExtents, &filter, &ref, nearest)) && ref;
+}
+
 void NavWorld::SetParams(AgentId id, const AgentParams& params) {
     Impl& m = *impl_;
     if (id < 0 || id >= static_cast<int>(m.agents.size()) || !m.agents[id].used) return;

@@ -103,6 +103,8 @@ public:
     // Puts the agent down at the nearest walkable point to pos; its target is
     // dropped. False (and off the mesh) when there is none within reach.
     bool Place(AgentId id, Vector3 pos);
+    // Whether Place would find walkable ground near pos.
+    bool CanPlace(Vector3 pos) const;
     void SetParams(AgentId id, const AgentParams& params);
     // A new path to target: the one path search that counts as a replan.
     bool RequestTarget(AgentId id, Vector3 target);
