@@ -59,6 +59,7 @@ void NavMeshAgent::WriteTransform() {
 }
 
 bool NavMeshAgent::Request(Vector3 target) {
+    remainingAt_ = -1;
     lastRequestTime_ = Time::timeAsDouble();
     pendingRequest_ = false;
     plannedDestination_ = target;
@@ -72,6 +73,7 @@ bool NavMeshAgent::SetDestination(Vector3 target) {
                    ": \"SetDestination\" can only be called on an active agent that has been placed on a NavMesh.");
         return false;
     }
+    remainingAt_ = -1;
     Vector3 previous = destination_;
     bool had = wantsPath_;
     destination_ = target;
@@ -120,13 +122,20 @@ const NavMeshPath& NavMeshAgent::path() const {
 float NavMeshAgent::remainingDistance() const {
     if (pathPending()) return std::numeric_limits<float>::infinity();
     if (!hasPath()) return 0;
-    return W().RemainingDistance(id_);
+    // Agents move once per frame: one walk of the path per move is enough.
+    long long moves = NavScene::Get().updateCount();
+    if (remainingAt_ != moves) {
+        remainingAt_ = moves;
+        remaining_ = W().RemainingDistance(id_);
+    }
+    return remaining_;
 }
 
 Vector3 NavMeshAgent::velocity() const { return id_ >= 0 ? W().Velocity(id_) : Vector3::zero(); }
 Vector3 NavMeshAgent::desiredVelocity() const { return id_ >= 0 ? W().DesiredVelocity(id_) : Vector3::zero(); }
 
 void NavMeshAgent::ResetPath() {
+    remainingAt_ = -1;
     wantsPath_ = false;
     pendingRequest_ = false;
     arrived_ = false;
@@ -141,6 +150,7 @@ void NavMeshAgent::Move(Vector3 offset) {
         }
         return;
     }
+    remainingAt_ = -1;
     W().Move(id_, offset);
     if (updatePosition) WriteTransform();
 }
@@ -149,6 +159,7 @@ bool NavMeshAgent::Warp(Vector3 position) {
     if (id_ < 0) return false;
     Vector3 feet = position - Vector3(0, baseOffset, 0);
     if (!W().CanPlace(feet)) return false;
+    remainingAt_ = -1;
     wantsPath_ = false;
     pendingRequest_ = false;
     arrived_ = false;

@@ -74,6 +74,8 @@ private:
     unsigned long long stamp_ = 0;
     bool warned_ = false;
     mutable NavMeshPath path_;
+    mutable long long remainingAt_ = -1;
+    mutable float remaining_ = 0;
 };
 
 }  // namespace engine

@@ -243,6 +243,7 @@ void NavScene::Update(float dt) {
     std::vector<NavMeshAgent*> agents = agents_;
     for (NavMeshAgent* a : agents) UpdateAgent(a, rebuilt);
     world_.UpdateAgents(dt);
+    ++updates_;
     for (NavMeshAgent* a : agents) AfterMove(a, dt);
 }
 
@@ -290,8 +291,12 @@ void NavScene::UpdateAgent(NavMeshAgent* a, bool rebuilt) {
     nav::AgentParams p = a->Params();
     if (a->isStopped) p.maxSpeed = 0;
     if (a->wantsPath_ && ts == nav::TargetState::Valid) {
-        float rem = w.RemainingDistance(a->id_);
+        // The whole path is walked only when its end may be within braking reach.
         float stopAt = std::max(a->stoppingDistance, kArrive);
+        bool exact = false;
+        float rem = w.RemainingDistanceAtLeast(a->id_, exact);
+        float reach = stopAt + kResume + a->speed * a->speed / (2.0f * std::max(a->acceleration, 0.1f));
+        if (!exact && rem < reach) rem = w.RemainingDistance(a->id_);
         if (rem <= stopAt) {
             if (!a->arrived_) w.StopVelocity(a->id_);
             a->arrived_ = true;

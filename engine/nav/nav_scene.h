@@ -30,6 +30,8 @@ public:
     nav::BuildSettings settings;
 
     void Update(float dt);
+    // Number of crowd moves so far.
+    long long updateCount() const { return updates_; }
     void Reset();
 
     static void CollectGeometry(nav::Geometry& out);
@@ -46,6 +48,7 @@ private:
     unsigned long long seenVersion_ = ~0ull;
     long long builds_ = 0;
     long long placedBuild_ = -1;
+    long long updates_ = 0;
 };
 
 }  // namespace engine

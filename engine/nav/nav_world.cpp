@@ -817,25 +817,38 @@ Vector3 NavWorld::DesiredVelocity(AgentId id) const {
     return ag ? E(ag->dvel) : Vector3::zero();
 }
 
-float NavWorld::RemainingDistance(AgentId id) const {
+float NavWorld::RemainingDistanceAtLeast(AgentId id, bool& exact) const {
+    exact = false;
     const dtCrowdAgent* ag = impl_->A(id);
     if (!ag || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->corridor.getPathCount() == 0)
         return std::numeric_limits<float>::infinity();
-    // The crowd's own corners cover most paths; longer ones need the full walk.
-    if (ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) {
-        float d = dtVdist(ag->npos, &ag->cornerVerts[0]);
-        for (int i = 1; i < ag->ncorners; ++i) d += dtVdist(&ag->cornerVerts[(i - 1) * 3], &ag->cornerVerts[i * 3]);
-        return d;
+    // The corners the crowd steers by: the whole path when the last is its end.
+    if (ag->ncorners == 0) {
+        exact = true;
+        return dtVdist(ag->npos, ag->corridor.getTarget());
     }
-    std::vector<Vector3> corners;
-    PathCorners(id, corners);
-    float d = 0;
-    Vector3 prev = E(ag->npos);
-    for (Vector3 c : corners) {
-        d += Vector3::Distance(prev, c);
-        prev = c;
-    }
+    float d = dtVdist(ag->npos, &ag->cornerVerts[0]);
+    for (int i = 1; i < ag->ncorners; ++i) d += dtVdist(&ag->cornerVerts[(i - 1) * 3], &ag->cornerVerts[i * 3]);
+    exact = (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
     return d;
+}
+
+float NavWorld::RemainingDistance(AgentId id) const {
+    bool exact = false;
+    float d = RemainingDistanceAtLeast(id, exact);
+    if (exact || !std::isfinite(d)) return d;
+    const Impl& m = *impl_;
+    const dtCrowdAgent* ag = m.A(id);
+    int n = 0;
+    m.query->findStraightPath(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(), ag->corridor.getPathCount(),
+                              m.straight.data(), m.straightFlags.data(), nullptr, &n, kMaxCorners, 0);
+    float total = 0;
+    const float* prev = ag->npos;
+    for (int i = 0; i < n; ++i) {
+        total += dtVdist(prev, &m.straight[i * 3]);
+        prev = &m.straight[i * 3];
+    }
+    return total;
 }
 
 void NavWorld::PathCorners(AgentId id, std::vector<Vector3>& out) const {

@@ -123,6 +123,8 @@ public:
     Vector3 DesiredVelocity(AgentId id) const;
     // Along the path to its end; infinite without a path.
     float RemainingDistance(AgentId id) const;
+    // Along the next few corners only (cheap); exact tells whether they reach the end.
+    float RemainingDistanceAtLeast(AgentId id, bool& exact) const;
     // The path's corners from the agent to the end of its path.
     void PathCorners(AgentId id, std::vector<Vector3>& out) const;
     void UpdateAgents(float dt);
