@@ -10,6 +10,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_obstacle.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/shape_data.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace engine;
@@ -88,6 +89,39 @@ TEST_F(Agents, AnAgentWalksAroundTheWallToItsDestinationAndStops) {
     agent->ResetPath();
     EXPECT_FALSE(agent->hasPath());
     EXPECT_EQ(agent->remainingDistance(), 0);
+}
+
+TEST_F(Agents, AStoppedAgentKeepsItsPathAndWalksOnWhenReleased) {
+    NavMeshAgent* agent = MakeAgent("Enemy", {-8, 0, -8});
+    Step(2);
+    ASSERT_TRUE(agent->SetDestination({-8, 0, 8}));
+    Step(25);
+    agent->isStopped = true;
+    Step(40);  // it brakes to a halt
+    Vector3 held = agent->transform()->position();
+    Step(10);
+    EXPECT_LT(Vector3::Distance(agent->transform()->position(), held), 1e-3f);
+    EXPECT_TRUE(agent->hasPath());
+    agent->isStopped = false;
+    EXPECT_TRUE(StepUntil(10, [&] { return Vector3::Distance(agent->transform()->position(), {-8, 0, 8}) < 0.15f; }));
+}
+
+TEST_F(Agents, TerrainsAreWalkedOnAtTheirHeight) {
+    auto data = std::make_shared<HeightFieldData>();
+    data->resolution = 9;
+    data->size = {16, 4, 16};
+    // A gentle ramp rising along +X from 0 to 2 m.
+    for (int z = 0; z < 9; ++z)
+        for (int x = 0; x < 9; ++x) data->heights.push_back(0.5f * x / 8.0f);
+    GameObject* terrain = GameObject::Create("Terrain");
+    terrain->transform()->SetPosition({20, 0, -8});
+    terrain->AddComponent<TerrainCollider>()->terrainData = data;
+    NavMeshAgent* agent = MakeAgent("Walker", {24, 3, 0});
+    Step(2);
+    ASSERT_TRUE(agent->isOnNavMesh());
+    EXPECT_NEAR(agent->transform()->position().y, 0.5f, 0.25f);
+    ASSERT_TRUE(agent->SetDestination({34, 0, 0}));
+    ASSERT_TRUE(StepUntil(10, [&] { return Vector3::Distance(agent->transform()->position(), {34, 1.75f, 0}) < 0.3f; }));
 }
 
 TEST_F(Agents, ADestinationMovingEveryFrameIsFollowedWithoutASearchEveryFrame) {

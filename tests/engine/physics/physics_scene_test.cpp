@@ -99,6 +99,13 @@ TEST_F(PhysicsScenes, RayHitsTheNearestMaskedColliderAndNamesItsBodyObjectTagAnd
     EXPECT_EQ(hit.transform(), wall->transform());
     EXPECT_NEAR(hit.point.z, 9.5f, 1e-3f);
 
+    // One collider alone, whatever its layer.
+    ASSERT_TRUE(wall->Raycast(Ray({0, 0, 0}, {0, 0, 1}), hit, 100));
+    EXPECT_EQ(hit.collider, wall);
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    EXPECT_FALSE(wall->Raycast(Ray({0, 0, 0}, {0, 0, -1}), hit, 100));
+    EXPECT_NEAR(wall->bounds().size().x, 10, 1e-3f);
+
     auto all = Physics::RaycastAll(Ray({0, 0, 0}, {0, 0, 1}), 100, Physics::AllLayers);
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].collider->name(), "Glass");
@@ -321,6 +328,49 @@ TEST_F(PhysicsScenes, RigidBodiesFallRestTakeImpulsesAndLeaveStaticCollidersWhen
     EXPECT_EQ(hit.collider, crate->GetComponent<BoxCollider>());
     EXPECT_EQ(hit.rigidbody, nullptr);
     EXPECT_NEAR(hit.point.y, 3.5f, 0.06f);
+}
+
+TEST_F(PhysicsScenes, MeshCollidersBecomeHullsOnMovingBodies) {
+    BoxCollider* ground = Make("Ground", {0, -0.5f, 0});
+    ground->size = {20, 1, 20};
+    // A unit cube as triangles, front faces out.
+    std::vector<Vector3> v;
+    for (int i = 0; i < 8; ++i) v.push_back({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
+    std::vector<int> idx = {2, 6, 7, 2, 7, 3, 0, 1, 5, 0, 5, 4, 1, 3, 7, 1, 7, 5,
+                            0, 4, 6, 0, 6, 2, 4, 5, 7, 4, 7, 6, 0, 2, 3, 0, 3, 1};
+    GameObject* piece = GameObject::Create("Fragment");
+    piece->transform()->SetPosition({0, 3, 0});
+    auto* mesh = piece->AddComponent<MeshCollider>();
+    mesh->SetTriangles(v, idx);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, mesh);
+    EXPECT_NEAR(hit.point.y, 3.5f, 1e-3f);
+    ASSERT_GE(hit.triangleIndex, 0);
+    // On a moving body the triangles stand as their hull, so it lands on the ground.
+    piece->AddComponent<Rigidbody>();
+    Step(100);
+    EXPECT_NEAR(piece->transform()->position().y, 0.5f, 0.06f);
+}
+
+TEST_F(PhysicsScenes, TerrainCollidersFollowTheirSharedHeights) {
+    auto data = std::make_shared<HeightFieldData>();
+    data->resolution = 5;
+    data->heights.assign(25, 0.25f);
+    data->size = {40, 8, 40};
+    GameObject* terrain = GameObject::Create("Terrain");
+    terrain->SetLayer(6);
+    terrain->transform()->SetPosition({-20, 0, -20});
+    terrain->AddComponent<TerrainCollider>()->terrainData = data;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({3, 50, 3}, {0, -1, 0}, hit, Mathf::Infinity, 1 << 6));
+    EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);
+    // Sculpted: the collider takes the new heights once the version moves.
+    for (float& h : data->heights) h = 0.5f;
+    ++data->version;
+    Step();
+    ASSERT_TRUE(Physics::Raycast({3, 50, 3}, {0, -1, 0}, hit, Mathf::Infinity, 1 << 6));
+    EXPECT_NEAR(hit.point.y, 4.0f, 1e-3f);
 }
 
 TEST_F(PhysicsScenes, PointerPressesReachTheObjectUnderThePointer) {
