@@ -106,7 +106,7 @@ struct TextSystem::Impl {
 class Layouter {
 public:
     Layouter(TextSystem::Impl& sys, std::string_view text, const TextSettings& settings)
-        : sys_(sys), fonts_(sys.fonts), s_(settings) {
+        : sys_(sys), fonts_(sys.fonts), s_(Sanitized(settings)) {
         basePx_ = std::clamp(settings.fontSize, kMinPx, kMaxPx);
         RichStyle base;
         base.size = static_cast<float>(basePx_);
@@ -131,6 +131,14 @@ public:
     }
 
 private:
+    // Non-finite numbers would spread through every position.
+    static TextSettings Sanitized(TextSettings s) {
+        if (!std::isfinite(s.width)) s.width = 0;
+        if (!std::isfinite(s.height)) s.height = 0;
+        if (!std::isfinite(s.lineSpacing)) s.lineSpacing = 1;
+        return s;
+    }
+
     struct Paragraph { int begin, end, baseLevel; };
     struct ShapedRun { int begin, end, level, px, style; FaceRef face; int glyphBegin, glyphEnd; };
     struct Glyph { std::uint32_t id; int cluster; float advance, dx, dy; };
@@ -242,7 +250,7 @@ private:
                                  end - begin);
         hb_buffer_set_direction(buf, (run.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_script(buf, scripts_[begin]);
-        hb_buffer_set_language(buf, hb_language_get_default());
+        // No language: shaping must not follow the process locale.
         hb_shape(run.face.face->HbFont(run.px), buf, nullptr, 0);
         unsigned count = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
@@ -530,7 +538,7 @@ private:
 
     TextSystem::Impl& sys_;
     FontLibrary& fonts_;
-    const TextSettings& s_;
+    const TextSettings s_;
     int basePx_ = 14;
     int curPx_ = 14;
     RichText rich_;

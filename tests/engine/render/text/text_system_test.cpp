@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -486,6 +487,27 @@ TEST_F(TextLayoutTest, AtlasPagesHoldTheGlyphsAndReportChanges) {
     EXPECT_EQ(local.Page(size40).fontSize, 40);
     EXPECT_EQ(local.Page(bold).style, FontStyle::Bold);
     EXPECT_EQ(local.Page(99).pixels.size(), 0u);  // an unknown id reads as an empty page
+}
+
+TEST_F(TextLayoutTest, OutOfRangeSettingsGiveFinitePositions) {
+    struct Case { float width, height, spacing; int size; int usedSize; };
+    const float nan = std::nanf(""), inf = INFINITY;
+    const Case cases[] = {
+        {nan, nan, nan, 20, 20}, {inf, -inf, inf, 20, 20}, {-100, -100, 1, 20, 20},
+        {200, 200, 1, 0, 1},     {200, 200, 1, -7, 1},     {200, 200, 1, 100000, 500},
+    };
+    for (const auto& c : cases) {
+        TextSettings s = Box(c.width, c.height, c.size);
+        s.lineSpacing = c.spacing;
+        s.verticalOverflow = VerticalWrapMode::Overflow;
+        auto layout = sys.LayoutUncached("two words\nand more", s);
+        EXPECT_EQ(layout.fontSize, c.usedSize);
+        EXPECT_FALSE(layout.quads.empty());
+        for (const auto& q : layout.quads) {
+            EXPECT_TRUE(std::isfinite(q.rect.x) && std::isfinite(q.rect.y)) << c.width << " " << c.spacing;
+        }
+        for (const auto& k : layout.carets) EXPECT_TRUE(std::isfinite(k.x) && std::isfinite(k.top));
+    }
 }
 
 TEST(TextFonts, MissingOrDamagedFontsAreReportedAndTextStillLaysOut) {
