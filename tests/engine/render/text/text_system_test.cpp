@@ -329,8 +329,15 @@ TEST_F(TextLayoutTest, AlignmentPlacesTheBlockInTheRect) {
     // Each line aligns on its own; trailing spaces of a wrapped line do not count.
     TextSettings right = Box(120, 500);
     right.alignment = TextAnchor::UpperRight;
-    for (const auto& line : sys.Layout("one two three four five", right)->lines)
+    const std::string words = "one two three four five";
+    auto wrapped = sys.Layout(words, right);
+    ASSERT_GT(wrapped->lines.size(), 2u);
+    for (const auto& line : wrapped->lines) {
+        int end = line.endChar;
+        while (end > line.firstChar && words[end - 1] == ' ') --end;
+        EXPECT_NEAR(wrapped->Caret(end).x, 120.0f, 0.01f) << "the last word ends at the right edge";
         EXPECT_NEAR(line.left + line.width, 120.0f, 0.01f);
+    }
 }
 
 TEST_F(TextLayoutTest, TruncateDropsLinesBelowTheRectAndOverflowKeepsThem) {
