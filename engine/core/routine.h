@@ -88,11 +88,20 @@ private:
 
 namespace detail {
 void SetWait(Routine::Handle h, WaitSpec spec);
+long long CurrentFrame();
+// The common wait, without rebuilding the spec.
+inline void SetNextFrame(Routine::Handle h) {
+    WaitSpec& w = h.promise().wait;
+    w.kind = WaitSpec::Kind::NextFrame;
+    w.setOnFrame = CurrentFrame();
+    if (w.condition) w.condition = nullptr;
+    if (w.child) w.child.reset();
 }
+}  // namespace detail
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::SetWait(h, {}); }
+    void await_suspend(Routine::Handle h) const { detail::SetNextFrame(h); }
     void await_resume() const noexcept {}
 };
 
