@@ -33,10 +33,10 @@ bool Routine::await_suspend(Handle parent) {
 }
 
 namespace detail {
-long long CurrentFrame() { return Time::frameCount(); }
 
 void SetWait(Routine::Handle h, WaitSpec spec) {
     spec.setOnFrame = Time::frameCount();
+    spec.extras = spec.condition || spec.child;
     h.promise().wait = std::move(spec);
 }
 }  // namespace detail
