@@ -83,7 +83,12 @@ struct Fontconfig {
     int (*getString)(const Pattern*, const char*, int, unsigned char**) = nullptr;
     int (*getInteger)(const Pattern*, const char*, int, int*) = nullptr;
     void (*patternDestroy)(Pattern*) = nullptr;
+    void (*configDestroy)(Config*) = nullptr;
     Config* config = nullptr;
+
+    ~Fontconfig() {
+        if (config && configDestroy) configDestroy(config);
+    }
 
     static Fontconfig* Get() {
         static Fontconfig fc;
@@ -101,7 +106,8 @@ struct Fontconfig {
         bool ok = bind(initLoadConfigAndFonts, "FcInitLoadConfigAndFonts") && bind(nameParse, "FcNameParse") &&
                   bind(configSubstitute, "FcConfigSubstitute") && bind(defaultSubstitute, "FcDefaultSubstitute") &&
                   bind(fontMatch, "FcFontMatch") && bind(getString, "FcPatternGetString") &&
-                  bind(getInteger, "FcPatternGetInteger") && bind(patternDestroy, "FcPatternDestroy");
+                  bind(getInteger, "FcPatternGetInteger") && bind(patternDestroy, "FcPatternDestroy") &&
+                  bind(configDestroy, "FcConfigDestroy");
         if (ok) config = initLoadConfigAndFonts();
         return ok && config;
     }
