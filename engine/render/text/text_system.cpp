@@ -388,6 +388,7 @@ private:
         const int n = N();
         const int count = static_cast<int>(lines_.size());
         out.size = {maxWidth_, totalHeight_};
+        out.quads.reserve(glyphs_.size());
 
         int visible = count;
         if (s_.verticalOverflow == VerticalWrapMode::Truncate) {
@@ -454,6 +455,7 @@ private:
                 const ShapedRun& run = runs_[sr.run];
                 auto [g0, g1] = GlyphRange(run, sr.begin, sr.end);
                 const bool rtl = run.level & 1;
+                GlyphAtlas* atlas = l < visible ? &sys_.Atlas(run.px, run.style) : nullptr;
                 for (int g = g0; g < g1; ++g) {
                     const Glyph& gl = glyphs_[g];
                     // Cluster extents, in visual x.
@@ -462,7 +464,7 @@ private:
                     if (g == g0 || glyphs_[g - 1].cluster != gl.cluster) lo = pen, hi = pen;
                     hi = std::max(hi, pen + gl.advance);
                     lo = std::min(lo, pen);
-                    if (l < visible) EmitQuad(out, run, gl, x0 + pen, baseline);
+                    if (atlas) EmitQuad(out, *atlas, run, gl, x0 + pen, baseline);
                     pen += gl.advance;
                 }
                 // Spread each cluster over its characters, leading edge first.
@@ -517,8 +519,9 @@ private:
         }
     }
 
-    void EmitQuad(TextLayout& out, const ShapedRun& run, const Glyph& g, float penX, float baseline) {
-        const AtlasGlyph& ag = sys_.Atlas(run.px, run.style).Get(run.face, g.id);
+    void EmitQuad(TextLayout& out, GlyphAtlas& atlas, const ShapedRun& run, const Glyph& g, float penX,
+                  float baseline) {
+        const AtlasGlyph& ag = atlas.Get(run.face, g.id);
         if (ag.page < 0) return;
         const AtlasPage& page = *sys_.pages[ag.page];
         GlyphQuad q;
