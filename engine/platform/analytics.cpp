@@ -187,6 +187,7 @@ void HttpAnalyticsSink::CheckRequest() {
         inFlight_.clear();
         backoff_ = 5;
         retryIn_ = 0;
+        retrying_ = false;
         droppedReported_ = false;
     } else {
         Log::Warning("[Analytics] Sending failed (" + request_->error() + "); retrying later");
@@ -194,6 +195,7 @@ void HttpAnalyticsSink::CheckRequest() {
                        std::make_move_iterator(inFlight_.end()));
         inFlight_.clear();
         retryIn_ = backoff_;
+        retrying_ = true;
         backoff_ = std::min(backoff_ * 2, 300.0f);
     }
     request_.reset();
@@ -206,10 +208,13 @@ void HttpAnalyticsSink::Flush() {
 
 void HttpAnalyticsSink::Update(float unscaledDt) {
     CheckRequest();
-    if (retryIn_ > 0) retryIn_ -= unscaledDt;
     if (request_ || buffer_.empty()) return;
     sinceFirst_ += unscaledDt;
-    if (retryIn_ <= 0 && (buffer_.size() >= batchSize_ || sinceFirst_ >= interval_)) StartSend();
+    if (retryIn_ > 0) {
+        retryIn_ -= unscaledDt;
+        if (retryIn_ > 0) return;
+    }
+    if (retrying_ || buffer_.size() >= batchSize_ || sinceFirst_ >= interval_) StartSend();
 }
 
 // ---- fan-out

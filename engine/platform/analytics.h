@@ -152,6 +152,7 @@ private:
     float sinceFirst_ = 0;
     float retryIn_ = 0;
     float backoff_ = 5;
+    bool retrying_ = false;  // a failed batch waits for its next try
     bool droppedReported_ = false;
 };
 

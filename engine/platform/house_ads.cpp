@@ -2,6 +2,11 @@
 
 namespace engine {
 
+namespace {
+// Frame deltas add up with rounding: 0.9 s + 0.1 s must end a 1 s wait.
+constexpr float kEps = 1e-4f;
+}  // namespace
+
 HouseAdsProvider::HouseAdsProvider(HouseAdsConfig config) : config_(config), rng_(config.seed) {}
 
 void HouseAdsProvider::Start(const AdsStartOptions& options, StartDone done) {
@@ -61,7 +66,7 @@ void HouseAdsProvider::RequestTrackingAuthorization(std::function<void(TrackingS
 void HouseAdsProvider::Update(float dt) {
     if (starting_) {
         startTimer_ -= dt;
-        if (startTimer_ <= 0) {
+        if (startTimer_ <= kEps) {
             starting_ = false;
             started_ = true;
             auto done = std::move(startDone_);
@@ -74,7 +79,7 @@ void HouseAdsProvider::Update(float dt) {
         Slot& s = slots_[k];
         if (s.state != SlotState::Loading) continue;
         s.timer -= dt;
-        if (s.timer > 0) continue;
+        if (s.timer > kEps) continue;
         auto kind = static_cast<AdKind>(k);
         float draw = std::uniform_real_distribution<float>(0.0f, 1.0f)(rng_);
         if (draw < fill(kind)) {
@@ -88,7 +93,7 @@ void HouseAdsProvider::Update(float dt) {
 
     if (view_.visible && !view_.closeButton) {
         view_.secondsLeft -= dt;
-        if (view_.secondsLeft <= 0) {
+        if (view_.secondsLeft <= kEps) {
             view_.secondsLeft = 0;
             view_.closeButton = true;
             if (view_.kind == AdKind::Rewarded) {
@@ -102,7 +107,7 @@ void HouseAdsProvider::Update(float dt) {
         std::vector<std::function<void(TrackingStatus)>> due;
         for (auto it = tracking_.begin(); it != tracking_.end();) {
             it->timer -= dt;
-            if (it->timer <= 0) {
+            if (it->timer <= kEps) {
                 due.push_back(std::move(it->done));
                 it = tracking_.erase(it);
             } else {
