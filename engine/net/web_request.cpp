@@ -351,15 +351,16 @@ void WebRequest::Finish(WebResult r, std::string error) {
     error_ = std::move(error);
     if (fd_ >= 0) {
         if (r == WebResult::Success) {
-            bool ok = ::fsync(fd_) == 0;
-            int err = errno;
-            ok = (::close(fd_) == 0) && ok;
+            // Flushed and closed before it takes the target's place.
+            int err = 0;
+            if (::fsync(fd_) != 0) err = errno;
+            if (::close(fd_) != 0 && !err) err = errno;
             fd_ = -1;
-            if (ok && ::rename(tempPath_.c_str(), path_.c_str()) == 0) {
+            if (!err && ::rename(tempPath_.c_str(), path_.c_str()) != 0) err = errno;
+            if (!err) {
                 tempPath_.clear();
                 SyncFolderOf(path_);
             } else {
-                if (ok) err = errno;
                 result_ = WebResult::DataProcessingError;
                 error_ = std::string("Cannot write file: ") + std::strerror(err);
             }
