@@ -84,6 +84,7 @@ private:
     friend class World;
     friend class Transform;
     friend class Scene;
+    friend struct SceneAccess;
     GameObject() = default;
     void AttachComponent(Component* c);
 

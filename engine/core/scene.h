@@ -26,6 +26,7 @@ private:
     friend class GameObject;
     friend class Transform;
     friend class SceneManager;
+    friend struct SceneAccess;
     std::string name_;
     int handle_ = 0;
     bool loaded_ = false;
@@ -71,6 +72,9 @@ public:
     // A new empty scene (tests, tools).
     static Scene* CreateScene(const std::string& name);
     static void MoveGameObjectToScene(GameObject* go, Scene* scene);
+    // Advances the first queued load or unload by one step; later ones wait
+    // their turn. The main loop calls it once per frame.
+    static void Tick();
 
     // Folder of scene files; defaults to the assets folder's scenes/.
     static void SetSceneFolder(const std::string& folder);

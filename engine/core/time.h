@@ -29,6 +29,7 @@ public:
 private:
     friend class World;
     friend class Application;
+    friend struct SceneAccess;
     static inline float deltaTime_ = 0;
     static inline float unscaledDeltaTime_ = 0;
     static inline float fixedDeltaTime_ = 0.02f;

@@ -2,13 +2,17 @@
 // Position, rotation and scale of an object relative to its parent; the
 // hierarchy itself (children, sibling order) is read through here too.
 
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/math/matrix.h"
 #include "engine/math/quaternion.h"
 
 namespace engine {
+
+class Scene;
 
 enum class Space { World, Self };
 
@@ -76,6 +80,8 @@ public:
 
 private:
     void Touch();
+    // The list that owns this object: its parent's children or its scene's roots.
+    std::vector<std::unique_ptr<GameObject>>& Siblings(Scene* scene) const;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
