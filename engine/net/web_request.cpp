@@ -1,5 +1,7 @@
 #include "engine/net/web_request.h"
 
+#include "engine/core/application.h"
+
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
@@ -83,6 +85,11 @@ void SyncFolderOf(const std::string& path) {
         ::close(fd);
     }
 }
+
+// The frame loop moves the transfers on after the routines, and a torn-down
+// world leaves none running.
+[[maybe_unused]] const int g_pollHook = Application::AddHook(FrameStage::Update, [] { Net::Poll(); });
+[[maybe_unused]] const int g_shutdownHook = Application::AddHook(FrameStage::Shutdown, [] { Net::Shutdown(); });
 
 }  // namespace
 
