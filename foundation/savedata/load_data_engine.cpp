@@ -15,10 +15,12 @@ namespace ProjectHalcyra {
 namespace {
 
 // Entities are resolved by us, not by pugixml, so that unknown ones are
-// refused instead of kept as text. Literal white space in values is still
+// refused instead of kept as text. Fragment mode keeps text outside the root
+// so that it can be refused too. Literal white space in values is still
 // normalised to blanks by pugixml, as XML requires.
 constexpr unsigned kParseFlags = pugi::parse_cdata | pugi::parse_wconv_attribute | pugi::parse_eol |
-                                 pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
+                                 pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype |
+                                 pugi::parse_fragment;
 
 [[noreturn]] void Fail(std::string_view source, const std::string& why) {
     throw SaveDataReadError("not a valid save-data document (" + std::string(source) + "): " + why);
