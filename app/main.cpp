@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     }
 
     int rc = engine::Application::Run();
-    engine::Prefs::Save();
+    engine::PlayerPrefs::Save();
     if (script && script->failed()) {
         std::fprintf(stderr, "yuvo: script failed: %s\n", script->failure().c_str());
         if (rc == 0) rc = 1;
