@@ -32,8 +32,7 @@ void Animation::EnsureStates() {
     auto add = [&](const std::shared_ptr<AnimationClip>& c) {
         if (!c) return;
         for (auto& s : states_)
-            if (s->clip == c) return;
-        if (GetState(c->name)) return;
+            if (s->clip == c || s->name == c->name) return;
         auto s = std::make_unique<AnimationState>();
         s->name = c->name;
         s->clip = c;
