@@ -139,8 +139,12 @@ void LoadContext::ResolveAll() {
 // ---- Component's own type information ----
 
 TypeInfo& Component::StaticType() {
-    static TypeInfo& t = DefineType<Component, void>("engine::Component", &Component::DescribeType);
-    return t;
+    static TypeInfo* t = nullptr;
+    if (!t) {
+        t = &detail::NewTypeInfo();
+        DefineType<Component, void>(*t, "engine::Component", &Component::DescribeType);
+    }
+    return *t;
 }
 static const bool yuvo_registered_component = (Component::StaticType(), true);
 

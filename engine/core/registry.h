@@ -183,10 +183,10 @@ std::string ShortTypeName(std::string_view full);
 TypeInfo& NewTypeInfo();
 }  // namespace detail
 
-// Defines the TypeInfo of C once; used by YUVO_REGISTER.
+// Fills the TypeInfo of C once; used by YUVO_REGISTER. The name is set before
+// the fields are described, so a type may hold references to its own kind.
 template <class C, class Base>
-TypeInfo& DefineType(const char* fullName, void (*describe)(TypeBuilder<C>&)) {
-    TypeInfo& t = detail::NewTypeInfo();
+TypeInfo& DefineType(TypeInfo& t, const char* fullName, void (*describe)(TypeBuilder<C>&)) {
     t.fullName = fullName;
     t.name = detail::ShortTypeName(fullName);
     if constexpr (!std::is_void_v<Base>) t.base = &Base::StaticType();
@@ -234,8 +234,12 @@ public:
 // its fields and methods through `type`.
 #define YUVO_REGISTER(Class)                                                                             \
     engine::TypeInfo& Class::StaticType() {                                                              \
-        static engine::TypeInfo& t = engine::DefineType<Class, Class::Base>(#Class, &Class::DescribeType); \
-        return t;                                                                                        \
+        static engine::TypeInfo* t = nullptr;                                                            \
+        if (!t) {                                                                                        \
+            t = &engine::detail::NewTypeInfo();                                                          \
+            engine::DefineType<Class, Class::Base>(*t, #Class, &Class::DescribeType);                    \
+        }                                                                                                \
+        return *t;                                                                                       \
     }                                                                                                    \
     Class* Class::AddTo(engine::GameObject* go) { return go->AddComponent<Class>(); }                    \
     static const bool YUVO_CONCAT(yuvo_registered_, __LINE__) = (Class::StaticType(), true);             \
@@ -243,8 +247,12 @@ public:
 
 #define YUVO_REGISTER_RECORD(Class)                                                                      \
     engine::TypeInfo& Class::StaticType() {                                                              \
-        static engine::TypeInfo& t = engine::DefineType<Class, void>(#Class, &Class::DescribeType);       \
-        return t;                                                                                        \
+        static engine::TypeInfo* t = nullptr;                                                            \
+        if (!t) {                                                                                        \
+            t = &engine::detail::NewTypeInfo();                                                          \
+            engine::DefineType<Class, void>(*t, #Class, &Class::DescribeType);                           \
+        }                                                                                                \
+        return *t;                                                                                       \
     }                                                                                                    \
     static const bool YUVO_CONCAT(yuvo_registered_, __LINE__) = (Class::StaticType(), true);             \
     void Class::DescribeType([[maybe_unused]] engine::TypeBuilder<Class>& type)

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/action_list.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/game_object.h"
+#include "tests/support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+class LevelScript : public Behaviour {
+    YUVO_COMPONENT(LevelScript, Behaviour)
+public:
+    std::vector<std::string> got;
+    float speed = 1.5f;
+    bool flag = false;
+    std::string label = "x";
+    std::vector<int> numbers;
+    void EventOpen() { got.push_back("EventOpen"); }
+    void EventNamed(std::string s) { got.push_back("EventNamed:" + s); }
+    void AddAmmo(int n) { got.push_back("AddAmmo:" + std::to_string(n)); }
+    void SetSpeed(float f) { got.push_back("SetSpeed:" + std::to_string(f)); }
+};
+class Other : public Behaviour {
+    YUVO_COMPONENT(Other, Behaviour)
+public:
+    int opened = 0;
+    void EventOpen() { ++opened; }
+};
+}  // namespace
+
+YUVO_REGISTER(LevelScript) {
+    type.Field("speed", &LevelScript::speed)
+        .Field("flag", &LevelScript::flag)
+        .Field("label", &LevelScript::label)
+        .Field("numbers", &LevelScript::numbers)
+        .Method("EventOpen", &LevelScript::EventOpen)
+        .Method("EventNamed", &LevelScript::EventNamed)
+        .Method("AddAmmo", &LevelScript::AddAmmo)
+        .Method("SetSpeed", &LevelScript::SetSpeed);
+}
+YUVO_REGISTER(Other) { type.Method("EventOpen", &Other::EventOpen); }
+
+using Registry = testsupport::EngineTest;
+
+TEST_F(Registry, NamedEventsReachEveryComponentThatHasTheMethod) {
+    GameObject* g = GameObject::Create("_LEVEL_EXTRA_DATA_");
+    auto* s = g->AddComponent<LevelScript>();
+    auto* o = g->AddComponent<Other>();
+    struct Case {
+        const char* method;
+        Value arg;
+        int receivers;
+        const char* recorded;
+    };
+    const Case cases[] = {
+        {"EventOpen", {}, 2, "EventOpen"},
+        {"EventNamed", Value("kitchen"), 1, "EventNamed:kitchen"},
+        {"AddAmmo", Value(12), 1, "AddAmmo:12"},
+        {"SetSpeed", Value(2), 1, "SetSpeed:2.000000"},  // an int argument fits a float method
+        {"AddAmmo", Value("twelve"), 0, nullptr},        // wrong kind: nobody takes it
+        {"EventMissing", {}, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        s->got.clear();
+        EXPECT_EQ(g->SendMessage(c.method, c.arg), c.receivers) << c.method;
+        if (c.recorded) {
+            EXPECT_EQ(s->got, std::vector<std::string>{c.recorded});
+        }
+        if (c.receivers == 0) {
+            EXPECT_TRUE(log.Contains(std::string("SendMessage ") + c.method + " has no receiver! (_LEVEL_EXTRA_DATA_)"));
+        }
+    }
+    EXPECT_EQ(o->opened, 1);
+    EXPECT_EQ(g->SendMessage("EventMissing", {}, SendMessageOptions::DontRequireReceiver), 0);
+}
+
+TEST_F(Registry, FieldsByNameWithTheirTypeNames) {
+    const TypeInfo* t = TypeRegistry::Find("LevelScript");
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->IsA(Behaviour::StaticType()));
+    struct Case {
+        const char* field;
+        const char* typeName;
+        Value set;
+    };
+    const Case cases[] = {
+        {"speed", "Single", Value(3.25f)},
+        {"flag", "Boolean", Value(true)},
+        {"label", "String", Value("hall")},
+        {"numbers", "List<Int32>", Value(Value::List{Value(1), Value(2)})},
+    };
+    GameObject* g = GameObject::Create("g");
+    auto* s = g->AddComponent<LevelScript>();
+    for (const Case& c : cases) {
+        const FieldInfo* f = t->FindField(c.field);
+        ASSERT_NE(f, nullptr) << c.field;
+        EXPECT_EQ(f->typeName, c.typeName);
+        f->set(s, c.set);
+        EXPECT_EQ(f->get(s), c.set) << c.field;
+    }
+    EXPECT_EQ(s->numbers, (std::vector<int>{1, 2}));
+    EXPECT_THROW(t->FindField("speed")->set(s, Value("fast")), ValueError);
+    EXPECT_EQ(t->FindField("nope"), nullptr);
+}
+
+TEST_F(Registry, ActionListsRunBoundCallsThenCodeListenersInOrder) {
+    GameObject* g = GameObject::Create("target");
+    auto* s = g->AddComponent<LevelScript>();
+    ActionList list;
+    list.boundCalls.push_back({Ref<Object>(s), "EventNamed", Value("first"), false});
+    list.boundCalls.push_back({Ref<Object>(g), "AddAmmo", Value(3), false});
+    list.boundCalls.push_back({Ref<Object>(s), "EventNamed", Value(), true});
+    std::vector<std::string> order;
+    int id = list.AddListener([&] { order.push_back("code1"); });
+    list.AddListener([&](const Value& v) { order.push_back("code2:" + v.AsString()); });
+    list.Invoke(Value("dyn"));
+    EXPECT_EQ(s->got, (std::vector<std::string>{"EventNamed:first", "AddAmmo:3", "EventNamed:dyn"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"code1", "code2:dyn"}));
+
+    // Removing code listeners leaves the bound calls.
+    list.RemoveListener(id);
+    s->got.clear();
+    order.clear();
+    list.Invoke(Value("again"));
+    EXPECT_EQ(order, std::vector<std::string>{"code2:again"});
+    list.RemoveAllListeners();
+    s->got.clear();
+    list.Invoke(Value("x"));
+    EXPECT_EQ(s->got.size(), 3u);
+    EXPECT_EQ(list.listenerCount(), 0);
+
+    // A call whose target is gone is skipped.
+    DestroyImmediate(g);
+    list.Invoke(Value("x"));
+}

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "tests/support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+class Runner : public Behaviour {
+    YUVO_COMPONENT(Runner, Behaviour)
+public:
+    std::vector<std::string> steps;
+    void Mark(const std::string& s) { steps.push_back(s + "@" + std::to_string(Time::frameCount())); }
+
+    Routine Waits(float gameSeconds, float realSeconds) {
+        Mark("begin");
+        co_await WaitForSeconds(gameSeconds);
+        Mark("game");
+        co_await WaitForSecondsRealtime(realSeconds);
+        Mark("real");
+    }
+    Routine Zero() {
+        Mark("zero-begin");
+        co_await WaitForSeconds(0);
+        Mark("zero-end");
+    }
+    Routine Child() {
+        Mark("child-begin");
+        co_await NextFrame();
+        co_await NextFrame();
+        Mark("child-end");
+    }
+    Routine Parent() {
+        Mark("parent-begin");
+        co_await Child();
+        Mark("parent-end");
+    }
+    Routine Forever() {
+        for (;;) {
+            Mark("tick");
+            co_await NextFrame();
+        }
+    }
+    Routine Throws() {
+        co_await NextFrame();
+        throw std::runtime_error("routine failed");
+    }
+    bool flag = false;
+    Routine Until() {
+        co_await WaitUntil([this] { return flag; });
+        Mark("until");
+    }
+    void Ping() { Mark("ping"); }
+};
+}  // namespace
+
+YUVO_REGISTER(Runner) { type.Method("Ping", &Runner::Ping); }
+
+class Routines : public testsupport::EngineTest {
+protected:
+    Runner* r = nullptr;
+    void SetUp() override {
+        EngineTest::SetUp();
+        r = GameObject::Create("runner")->AddComponent<Runner>();
+        Step();  // frame 1
+    }
+};
+
+TEST_F(Routines, RunAtOnceToTheFirstWaitAndGameWaitsStopAtTimeScaleZero) {
+    r->StartCoroutine(r->Waits(0.1f, 0.1f));
+    EXPECT_EQ(r->steps, std::vector<std::string>{"begin@1"});
+    Time::SetTimeScale(0);
+    Step(20);  // 0.4 real seconds, no game time
+    EXPECT_EQ(r->steps.size(), 1u);
+    Time::SetTimeScale(1);
+    Step(5);  // game 0.1 s reached on frame 26
+    ASSERT_EQ(r->steps.size(), 2u);
+    EXPECT_EQ(r->steps[1], "game@26");
+    // Real-time wait runs while paused.
+    Time::SetTimeScale(0);
+    Step(5);
+    ASSERT_EQ(r->steps.size(), 3u);
+    EXPECT_EQ(r->steps[2], "real@31");
+}
+
+TEST_F(Routines, ZeroSecondsResumesOnALaterFrameAndConditionsArePolled) {
+    r->StartCoroutine(r->Zero());
+    EXPECT_EQ(r->steps, std::vector<std::string>{"zero-begin@1"});
+    Step();
+    EXPECT_EQ(r->steps.back(), "zero-end@2");
+    r->StartCoroutine(r->Until());
+    Step(3);
+    EXPECT_EQ(r->steps.back(), "zero-end@2");
+    r->flag = true;
+    Step();
+    EXPECT_EQ(r->steps.back(), "until@6");
+}
+
+TEST_F(Routines, AwaitingAnotherRoutineWaitsForItsEnd) {
+    r->StartCoroutine(r->Parent());
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"parent-begin@1", "child-begin@1"}));
+    Step(2);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"parent-begin@1", "child-begin@1", "child-end@3", "parent-end@3"}));
+}
+
+TEST_F(Routines, StopWithTheirOwnerAndOnRequest) {
+    struct Case {
+        const char* what;
+        std::function<void(Runner*)> stop;
+    };
+    const Case cases[] = {
+        {"disable", [](Runner* x) { x->SetEnabled(false); }},
+        {"deactivate", [](Runner* x) { x->gameObject()->SetActive(false); }},
+        {"stop all", [](Runner* x) { x->StopAllCoroutines(); }},
+        {"destroy", [](Runner* x) { Destroy(x->gameObject()); }},
+    };
+    for (const Case& c : cases) {
+        Runner* x = GameObject::Create(c.what)->AddComponent<Runner>();
+        RoutineHandle h = x->StartCoroutine(x->Forever());
+        Step(2);
+        EXPECT_EQ(x->steps.size(), 3u) << c.what;
+        EXPECT_TRUE(h.IsRunning());
+        Ref<Runner> alive(x);
+        c.stop(x);
+        Step(3);
+        if (alive) {
+            EXPECT_EQ(x->steps.size(), 3u) << c.what;
+            // Re-enabling does not bring the routine back.
+            x->SetEnabled(true);
+            x->gameObject()->SetActive(true);
+            Step();
+            EXPECT_EQ(x->steps.size(), 3u) << c.what;
+        }
+        EXPECT_FALSE(h.IsRunning()) << c.what;
+    }
+    // A single routine by its handle.
+    RoutineHandle h = r->StartCoroutine(r->Forever());
+    r->StopCoroutine(h);
+    Step(2);
+    EXPECT_EQ(r->steps.size(), 1u);
+}
+
+TEST_F(Routines, ExceptionsAreLoggedAndEndTheRoutineOnly) {
+    RoutineHandle h = r->StartCoroutine(r->Throws());
+    Step();
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_TRUE(log.Contains("Exception: routine failed"));
+    r->StartCoroutine(r->Zero());
+    Step();
+    EXPECT_EQ(r->steps.back(), "zero-end@3");
+}
+
+TEST_F(Routines, DelayedCallsByNameRunInGameTime) {
+    r->Invoke("Ping", 0.05f);
+    EXPECT_TRUE(r->IsInvoking("Ping"));
+    Step(2);
+    EXPECT_TRUE(r->steps.empty());
+    Time::SetTimeScale(0);
+    Step(10);
+    EXPECT_TRUE(r->steps.empty());
+    Time::SetTimeScale(1);
+    Step(1);
+    EXPECT_EQ(r->steps, std::vector<std::string>{"ping@14"});
+    r->Invoke("Ping", 0.02f);
+    r->CancelInvoke("Ping");
+    Step(3);
+    EXPECT_EQ(r->steps.size(), 1u);
+    r->Invoke("NoSuchMethod", 0);
+    Step();
+    EXPECT_TRUE(log.Contains("Trying to Invoke method: Runner.NoSuchMethod couldn't be called."));
+}

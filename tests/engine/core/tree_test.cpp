@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "tests/support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+class Holder : public Behaviour {
+    YUVO_COMPONENT(Holder, Behaviour)
+public:
+    Ref<GameObject> target;
+    Ref<Transform> other;
+    int count = 0;
+};
+class Second : public Behaviour {
+    YUVO_COMPONENT(Second, Behaviour)
+};
+void ExpectNear(Vector3 a, Vector3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+}  // namespace
+
+YUVO_REGISTER(Holder) { type.Field("target", &Holder::target).Field("other", &Holder::other).Field("count", &Holder::count); }
+YUVO_REGISTER(Second) {}
+
+using Tree = testsupport::EngineTest;
+
+TEST_F(Tree, PathsWithBlanksAndBracketsIncludeInactiveObjects) {
+    GameObject* canvas = GameObject::Create("CANVAS");
+    GameObject* bg = GameObject::Create("Background", canvas->transform());
+    GameObject* win = GameObject::Create("Window", bg->transform());
+    GameObject* sv = GameObject::Create("Scroll View", win->transform());
+    GameObject* vp = GameObject::Create("Viewport", sv->transform());
+    GameObject* content = GameObject::Create("Content", vp->transform());
+    GameObject* other = GameObject::Create("[OTHER]");
+    GameObject* blood = GameObject::Create("DeathBlood", other->transform());
+    sv->SetActive(false);
+
+    EXPECT_EQ(canvas->transform()->Find("Background/Window/Scroll View/Viewport/Content"), content->transform());
+    EXPECT_EQ(other->transform()->Find("DeathBlood"), blood->transform());
+    EXPECT_EQ(canvas->transform()->Find("Background/Nope"), nullptr);
+    EXPECT_EQ(content->Path(), "CANVAS/Background/Window/Scroll View/Viewport/Content");
+    // Active search skips the inactive branch; the inclusive one finds it.
+    EXPECT_EQ(GameObject::Find("Content"), nullptr);
+    EXPECT_EQ(GameObject::FindIncludingInactive("Content"), content);
+    EXPECT_EQ(GameObject::Find("[OTHER]/DeathBlood"), blood);
+
+    auto all = AllGameObjects(true);
+    std::vector<std::string> names;
+    for (auto* g : all) names.push_back(g->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"CANVAS", "Background", "Window", "Scroll View", "Viewport",
+                                               "Content", "[OTHER]", "DeathBlood"}));
+    EXPECT_EQ(AllGameObjects(false).size(), 5u);
+}
+
+TEST_F(Tree, FindAcrossTwoScenesAndSiblingOrder) {
+    GameObject::Create("inFirst");
+    Scene* second = SceneManager::CreateScene("Second");
+    GameObject* g = GameObject::CreateIn("_LEVEL_EXTRA_DATA_", second);
+    EXPECT_EQ(GameObject::Find("_LEVEL_EXTRA_DATA_"), g);
+    EXPECT_EQ(g->scene(), second);
+
+    GameObject* p = GameObject::Create("p");
+    GameObject* a = GameObject::Create("a", p->transform());
+    GameObject* b = GameObject::Create("b", p->transform());
+    GameObject* c = GameObject::Create("c", p->transform());
+    c->transform()->SetSiblingIndex(0);
+    EXPECT_EQ(p->transform()->GetChild(0), c->transform());
+    EXPECT_EQ(a->transform()->GetSiblingIndex(), 1);
+    b->transform()->SetAsFirstSibling();
+    EXPECT_EQ(p->transform()->GetChild(0), b->transform());
+    EXPECT_EQ(p->transform()->GetChild(3), nullptr);
+    // To the scene root.
+    a->transform()->SetParent(nullptr);
+    EXPECT_EQ(p->transform()->childCount(), 2);
+    EXPECT_EQ(a->transform()->parent(), nullptr);
+    EXPECT_EQ(a->scene(), p->scene());
+}
+
+TEST_F(Tree, ReparentKeepsWorldPoseOrLocalValues) {
+    GameObject* parent = GameObject::Create("parent");
+    parent->transform()->SetPosition({10, 0, 0});
+    parent->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+    parent->transform()->SetLocalScale({2, 2, 2});
+
+    GameObject* keep = GameObject::Create("keep");
+    keep->transform()->SetPosition({1, 2, 3});
+    keep->transform()->SetParent(parent->transform(), true);
+    ExpectNear(keep->transform()->position(), {1, 2, 3});
+    ExpectNear(keep->transform()->lossyScale(), {1, 1, 1});
+
+    GameObject* local = GameObject::Create("local");
+    local->transform()->SetPosition({1, 0, 0});
+    local->transform()->SetParent(parent->transform(), false);
+    ExpectNear(local->transform()->localPosition(), {1, 0, 0});
+    // Local +X of a parent yawed 90 degrees points to world -Z, scaled by 2.
+    ExpectNear(local->transform()->position(), {10, 0, -2});
+    ExpectNear(local->transform()->forward(), Vector3::right());
+    // No cycles.
+    parent->transform()->SetParent(local->transform());
+    EXPECT_EQ(parent->transform()->parent(), nullptr);
+}
+
+TEST_F(Tree, InstantiateCopiesDeeplyAndPointsInnerReferencesIntoTheCopy) {
+    GameObject* root = GameObject::Create("Item");
+    GameObject* inner = GameObject::Create("Inner", root->transform());
+    GameObject* outside = GameObject::Create("Outside");
+    GameObject* hidden = GameObject::Create("Hidden", root->transform());
+    hidden->SetActive(false);
+    auto* h = root->AddComponent<Holder>();
+    root->AddComponent<Second>()->SetEnabled(false);
+    h->target = inner;
+    h->other = outside->transform();
+    h->count = 7;
+    root->SetLayer(9);
+
+    GameObject* cell = GameObject::Create("Cell");
+    GameObject* copy = Instantiate(root, cell->transform());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name(), "Item");
+    EXPECT_EQ(copy->transform()->parent(), cell->transform());
+    EXPECT_EQ(copy->layer(), 9);
+    ASSERT_EQ(copy->components().size(), 3u);
+    EXPECT_NE(dynamic_cast<Holder*>(copy->components()[1].get()), nullptr);
+    EXPECT_NE(dynamic_cast<Second*>(copy->components()[2].get()), nullptr);
+    EXPECT_FALSE(copy->GetComponent<Second>()->enabled());
+    auto* hc = copy->GetComponent<Holder>();
+    EXPECT_EQ(hc->count, 7);
+    EXPECT_EQ(hc->target.get(), copy->transform()->Find("Inner")->gameObject());
+    EXPECT_EQ(hc->other.get(), outside->transform());
+    EXPECT_FALSE(copy->transform()->Find("Hidden")->gameObject()->activeSelf());
+    EXPECT_TRUE(hc->isActiveAndEnabled());
+}
