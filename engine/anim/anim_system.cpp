@@ -40,6 +40,16 @@ void Erase(std::vector<T*>& list, T* p, int depth) {
 
 }  // namespace
 
+std::vector<Animator*>& AnimSystem::Animators() {
+    static auto* v = new std::vector<Animator*>();
+    return *v;
+}
+
+std::vector<Animation*>& AnimSystem::Animations() {
+    static auto* v = new std::vector<Animation*>();
+    return *v;
+}
+
 void AnimSystem::EnsureHooked() {
     if (hooked_) return;
     hooked_ = true;
@@ -48,28 +58,28 @@ void AnimSystem::EnsureHooked() {
 
 void AnimSystem::Add(Animator* a) {
     EnsureHooked();
-    if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) animators_.push_back(a);
+    if (std::find(Animators().begin(), Animators().end(), a) == Animators().end()) Animators().push_back(a);
 }
-void AnimSystem::Remove(Animator* a) { Erase(animators_, a, depth_); }
+void AnimSystem::Remove(Animator* a) { Erase(Animators(), a, depth_); }
 void AnimSystem::Add(Animation* a) {
     EnsureHooked();
-    if (std::find(animations_.begin(), animations_.end(), a) == animations_.end()) animations_.push_back(a);
+    if (std::find(Animations().begin(), Animations().end(), a) == Animations().end()) Animations().push_back(a);
 }
-void AnimSystem::Remove(Animation* a) { Erase(animations_, a, depth_); }
+void AnimSystem::Remove(Animation* a) { Erase(Animations(), a, depth_); }
 
 void AnimSystem::Update() {
     ++depth_;
     // Ones enabled during the pass wait for the next frame.
-    size_t n = animators_.size();
-    for (size_t i = 0; i < n && i < animators_.size(); ++i)
-        if (Animator* a = animators_[i]) a->Update(a->FrameDelta());
-    n = animations_.size();
-    for (size_t i = 0; i < n && i < animations_.size(); ++i)
-        if (Animation* a = animations_[i]) a->Tick(a->FrameDelta());
+    size_t n = Animators().size();
+    for (size_t i = 0; i < n && i < Animators().size(); ++i)
+        if (Animator* a = Animators()[i]) a->Update(a->FrameDelta());
+    n = Animations().size();
+    for (size_t i = 0; i < n && i < Animations().size(); ++i)
+        if (Animation* a = Animations()[i]) a->Tick(a->FrameDelta());
     --depth_;
     if (depth_ == 0) {
-        std::erase(animators_, nullptr);
-        std::erase(animations_, nullptr);
+        std::erase(Animators(), nullptr);
+        std::erase(Animations(), nullptr);
     }
 }
 

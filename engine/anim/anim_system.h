@@ -23,8 +23,8 @@ public:
 
 private:
     static void EnsureHooked();
-    static inline std::vector<Animator*> animators_;
-    static inline std::vector<Animation*> animations_;
+    static std::vector<Animator*>& Animators();  // never destroyed
+    static std::vector<Animation*>& Animations();
     static inline bool hooked_ = false;
     static inline int depth_ = 0;
 };

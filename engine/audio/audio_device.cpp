@@ -147,9 +147,9 @@ bool AudioDevice::OpenContext(void* device, const int* attributes) {
 
 void AudioDevice::Close() {
     if (!open_) return;
-    for (Voice* v : voices_) v->DetachFromDevice();
-    for (AudioClip* c : std::vector<AudioClip*>(clips_)) c->ReleaseBuffer();
-    clips_.clear();
+    for (Voice* v : Voices()) v->DetachFromDevice();
+    for (AudioClip* c : std::vector<AudioClip*>(Clips())) c->ReleaseBuffer();
+    Clips().clear();
     if (context_) {
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(static_cast<ALCcontext*>(context_));
@@ -203,12 +203,22 @@ void AudioDevice::RenderSeconds(double seconds) {
     }
 }
 
-void AudioDevice::AddVoice(Voice* v) { voices_.push_back(v); }
-void AudioDevice::RemoveVoice(Voice* v) { std::erase(voices_, v); }
-void AudioDevice::AddClip(AudioClip* c) {
-    if (std::find(clips_.begin(), clips_.end(), c) == clips_.end()) clips_.push_back(c);
+std::vector<Voice*>& AudioDevice::Voices() {
+    static auto* v = new std::vector<Voice*>();
+    return *v;
 }
-void AudioDevice::RemoveClip(AudioClip* c) { std::erase(clips_, c); }
+
+std::vector<AudioClip*>& AudioDevice::Clips() {
+    static auto* c = new std::vector<AudioClip*>();
+    return *c;
+}
+
+void AudioDevice::AddVoice(Voice* v) { Voices().push_back(v); }
+void AudioDevice::RemoveVoice(Voice* v) { std::erase(Voices(), v); }
+void AudioDevice::AddClip(AudioClip* c) {
+    if (std::find(Clips().begin(), Clips().end(), c) == Clips().end()) Clips().push_back(c);
+}
+void AudioDevice::RemoveClip(AudioClip* c) { std::erase(Clips(), c); }
 
 // ---- Voice ----
 

@@ -64,7 +64,7 @@ public:
     static void RemoveVoice(class Voice* v);
     static void AddClip(AudioClip* c);
     static void RemoveClip(AudioClip* c);
-    static const std::vector<class Voice*>& voices() { return voices_; }
+    static const std::vector<class Voice*>& voices() { return Voices(); }
 
 private:
     static bool OpenContext(void* device, const int* attributes);
@@ -79,8 +79,9 @@ private:
     static inline bool capture_ = true;
     static inline double renderDebt_ = 0;
     static inline std::vector<float> captured_;
-    static inline std::vector<class Voice*> voices_;
-    static inline std::vector<AudioClip*> clips_;
+    // Never destroyed: voices and clips may outlive static destruction.
+    static std::vector<class Voice*>& Voices();
+    static std::vector<AudioClip*>& Clips();
 };
 
 // What a voice sounds like; applied every audio frame.

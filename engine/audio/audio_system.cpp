@@ -44,6 +44,16 @@ const bool g_loaders = [] {
 
 }  // namespace
 
+std::vector<AudioSource*>& AudioSystem::Sources() {
+    static auto* v = new std::vector<AudioSource*>();
+    return *v;
+}
+
+std::vector<AudioListener*>& AudioSystem::Listeners() {
+    static auto* v = new std::vector<AudioListener*>();
+    return *v;
+}
+
 void AudioSystem::EnsureStarted() {
     if (!hooked_) {
         hooked_ = true;
@@ -54,22 +64,22 @@ void AudioSystem::EnsureStarted() {
 }
 
 void AudioSystem::Shutdown() {
-    for (AudioSource* s : std::vector<AudioSource*>(sources_)) s->Stop();
+    for (AudioSource* s : std::vector<AudioSource*>(Sources())) s->Stop();
     AudioDevice::Close();
     AudioListener::SetVolume(1);
 }
 
-void AudioSystem::AddSource(AudioSource* s) { sources_.push_back(s); }
-void AudioSystem::RemoveSource(AudioSource* s) { std::erase(sources_, s); }
+void AudioSystem::AddSource(AudioSource* s) { Sources().push_back(s); }
+void AudioSystem::RemoveSource(AudioSource* s) { std::erase(Sources(), s); }
 
 void AudioSystem::ListenerEnabled(AudioListener* l) {
-    std::erase(listeners_, l);
-    listeners_.push_back(l);
+    std::erase(Listeners(), l);
+    Listeners().push_back(l);
 }
 
-void AudioSystem::ListenerDisabled(AudioListener* l) { std::erase(listeners_, l); }
+void AudioSystem::ListenerDisabled(AudioListener* l) { std::erase(Listeners(), l); }
 
-AudioListener* AudioSystem::activeListener() { return listeners_.empty() ? nullptr : listeners_.back(); }
+AudioListener* AudioSystem::activeListener() { return Listeners().empty() ? nullptr : Listeners().back(); }
 
 void AudioSystem::RefreshListener() {
     AudioListener* l = activeListener();
@@ -91,7 +101,8 @@ void AudioSystem::RefreshListener() {
 void AudioSystem::Update(double realSeconds) {
     if (!AudioDevice::isOpen()) return;
     RefreshListener();
-    for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->AudioUpdate(realSeconds);
+    auto& sources = Sources();
+    for (size_t i = 0; i < sources.size(); ++i) sources[i]->AudioUpdate(realSeconds);
     AudioDevice::RenderSeconds(realSeconds);
 }
 

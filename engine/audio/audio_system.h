@@ -25,15 +25,15 @@ public:
     static void ListenerEnabled(AudioListener* l);
     static void ListenerDisabled(AudioListener* l);
     static AudioListener* activeListener();
-    static const std::vector<AudioSource*>& sources() { return sources_; }
+    static const std::vector<AudioSource*>& sources() { return Sources(); }
     // Filter gains of the active listener's object, as of the last update.
     static float listenerGainHF() { return listenerGainHF_; }
     static float listenerGainLF() { return listenerGainLF_; }
 
 private:
     static void RefreshListener();
-    static inline std::vector<AudioSource*> sources_;
-    static inline std::vector<AudioListener*> listeners_;
+    static std::vector<AudioSource*>& Sources();  // never destroyed
+    static std::vector<AudioListener*>& Listeners();
     static inline bool hooked_ = false;
     static inline float listenerGainHF_ = 1;
     static inline float listenerGainLF_ = 1;
