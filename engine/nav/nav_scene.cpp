@@ -96,9 +96,10 @@ void AddTerrain(nav::Geometry& g, const HeightFieldData& h, Vector3 corner) {
 
 }  // namespace
 
+// Never destroyed: components may still leave it while statics are torn down.
 NavScene& NavScene::Get() {
-    static NavScene scene;
-    return scene;
+    static auto* scene = new NavScene();
+    return *scene;
 }
 
 NavScene::NavScene() {

@@ -19,9 +19,10 @@ const Vector3 kDefaultGravity{0, -9.81f, 0};
 Collider* ColliderOf(const phys::Entry* e) { return static_cast<Collider*>(phys::World::Owner(e)); }
 }  // namespace
 
+// Never destroyed: components may still leave it while statics are torn down.
 PhysicsScene& PhysicsScene::Get() {
-    static PhysicsScene scene;
-    return scene;
+    static auto* scene = new PhysicsScene();
+    return *scene;
 }
 
 PhysicsScene::PhysicsScene() {
