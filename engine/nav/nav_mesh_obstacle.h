@@ -44,7 +44,6 @@ private:
     nav::ObstacleId id_ = -1;
     int slot_ = -1;
     Placed placed_;
-    unsigned long long stamp_ = 0;
 };
 
 }  // namespace engine

@@ -254,7 +254,8 @@ void NavScene::UpdateAgent(NavMeshAgent* a, bool rebuilt) {
     bool placed = w.IsPlaced(a->id_);
     bool newlyPlaced = placed && !a->placed_;
     unsigned long long stamp = t->changeStamp();
-    if (stamp != a->stamp_) {
+    // Without updatePosition the object and the agent part ways on purpose.
+    if (stamp != a->stamp_ && a->updatePosition) {
         a->stamp_ = stamp;
         Vector3 feet = t->position() - Vector3(0, a->baseOffset, 0);
         // Moved by hand: the agent goes there and keeps its destination.
