@@ -1,0 +1,44 @@
+#pragma once
+// The stored preferences the maker's library reads and writes ("Language",
+// "vrax_language_warning", ...): int and string values under string keys.
+// The process uses one store; until the app installs its own, values live in
+// memory only.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace VRAX {
+
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+    virtual bool HasKey(const std::string& key) const = 0;
+    // The stored value, or the default when the key is absent or holds the other kind.
+    virtual int GetInt(const std::string& key, int defaultValue = 0) const = 0;
+    virtual std::string GetString(const std::string& key, const std::string& defaultValue = {}) const = 0;
+    virtual void SetInt(const std::string& key, int value) = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+};
+
+class MemoryPreferenceStore : public PreferenceStore {
+public:
+    bool HasKey(const std::string& key) const override;
+    int GetInt(const std::string& key, int defaultValue = 0) const override;
+    std::string GetString(const std::string& key, const std::string& defaultValue = {}) const override;
+    void SetInt(const std::string& key, int value) override;
+    void SetString(const std::string& key, const std::string& value) override;
+    void Clear() { values_.clear(); }
+
+private:
+    std::map<std::string, std::variant<int, std::string>> values_;
+};
+
+// The store in use.
+PreferenceStore& Preferences();
+// Installs a store the caller keeps alive; none goes back to the built-in
+// in-memory store (emptied).
+void SetPreferences(PreferenceStore* store);
+
+}  // namespace VRAX
