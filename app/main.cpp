@@ -8,6 +8,8 @@
 #include "engine/core/automation.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/io/paths.h"
+#include "engine/io/prefs.h"
 
 namespace {
 // The game's start-up scene.
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
     }
 
     engine::Application::Init(options);
+    if (!options.dataDir.empty()) engine::Paths::SetDataDirOverride(options.dataDir);
 
     std::unique_ptr<engine::Automation> script;
     if (!options.scriptFile.empty()) {
@@ -50,6 +53,7 @@ int main(int argc, char** argv) {
     }
 
     int rc = engine::Application::Run();
+    engine::PlayerPrefs::Save();
     if (script && script->failed()) {
         std::fprintf(stderr, "yuvo: script failed: %s\n", script->failure().c_str());
         if (rc == 0) rc = 1;
