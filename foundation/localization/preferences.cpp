@@ -1,5 +1,7 @@
 #include "foundation/localization/preferences.h"
 
+#include "engine/io/prefs.h"
+
 namespace VRAX {
 
 bool MemoryPreferenceStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
@@ -22,19 +24,31 @@ void MemoryPreferenceStore::SetInt(const std::string& key, int value) { values_[
 
 void MemoryPreferenceStore::SetString(const std::string& key, const std::string& value) { values_[key] = value; }
 
-namespace {
-MemoryPreferenceStore& BuiltIn() {
-    static MemoryPreferenceStore store;
-    return store;
+bool PlayerPrefsStore::HasKey(const std::string& key) const { return engine::PlayerPrefs::HasKey(key); }
+
+int PlayerPrefsStore::GetInt(const std::string& key, int defaultValue) const {
+    return engine::PlayerPrefs::GetInt(key, defaultValue);
 }
+
+std::string PlayerPrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
+    return engine::PlayerPrefs::GetString(key, defaultValue);
+}
+
+void PlayerPrefsStore::SetInt(const std::string& key, int value) { engine::PlayerPrefs::SetInt(key, value); }
+
+void PlayerPrefsStore::SetString(const std::string& key, const std::string& value) {
+    engine::PlayerPrefs::SetString(key, value);
+}
+
+namespace {
 PreferenceStore* g_store = nullptr;
 }  // namespace
 
-PreferenceStore& Preferences() { return g_store ? *g_store : BuiltIn(); }
-
-void SetPreferences(PreferenceStore* store) {
-    g_store = store;
-    if (!store) BuiltIn().Clear();
+PreferenceStore& Preferences() {
+    static PlayerPrefsStore app;
+    return g_store ? *g_store : app;
 }
+
+void SetPreferences(PreferenceStore* store) { g_store = store; }
 
 }  // namespace VRAX

@@ -1,8 +1,9 @@
 #pragma once
 // The stored preferences the maker's library reads and writes ("Language",
 // "vrax_language_warning", ...): int and string values under string keys.
-// The process uses one store; until the app installs its own, values live in
-// memory only.
+// The process uses one store: the app's stored preferences (engine
+// PlayerPrefs, written to disk when the program saves them) unless another
+// is installed; tests install an in-memory one.
 
 #include <map>
 #include <memory>
@@ -35,10 +36,20 @@ private:
     std::map<std::string, std::variant<int, std::string>> values_;
 };
 
+// The app's stored preferences.
+class PlayerPrefsStore : public PreferenceStore {
+public:
+    bool HasKey(const std::string& key) const override;
+    int GetInt(const std::string& key, int defaultValue = 0) const override;
+    std::string GetString(const std::string& key, const std::string& defaultValue = {}) const override;
+    void SetInt(const std::string& key, int value) override;
+    void SetString(const std::string& key, const std::string& value) override;
+};
+
 // The store in use.
 PreferenceStore& Preferences();
-// Installs a store the caller keeps alive; none goes back to the built-in
-// in-memory store (emptied).
+// Installs a store the caller keeps alive; none goes back to the app's
+// stored preferences.
 void SetPreferences(PreferenceStore* store);
 
 }  // namespace VRAX
