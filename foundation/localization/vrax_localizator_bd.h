@@ -40,8 +40,9 @@ public:
 };
 
 // Reads a table asset: {"texts": [{"id": 1, "key": "...", "note": "...",
-// "rusText": "...", ...}, ...]}. Entries that cannot be read are skipped and
-// each problem is added to errors; good entries are kept.
+// "rusText": "...", ...}, ...]}. An entry without a whole-number id is
+// skipped; a member that is unknown or not a text is left out of its record.
+// Each problem is added to errors; everything readable is kept.
 std::vector<VRAXLocalizatorBDitem> ParseTextTable(const nlohmann::ordered_json& table, std::vector<std::string>& errors);
 
 class VRAXLocalizatorBD : public engine::Behaviour {
