@@ -29,11 +29,15 @@ protected:
         EngineTest::SetUp();
         VRAX::SetPreferences(&prefs);
         go = engine::GameObject::Create(VRAX::VRAXLocalizator::kObjectName);
+        go->SetActive(false);  // configured before it wakes, as a scene would
         table = go->AddComponent<VRAX::VRAXLocalizatorBD>();
-        table->tableAsset.clear();
+        table->tableAsset = TableAsset();
         loc = go->AddComponent<VRAX::VRAXLocalizator>();
         loc->bd = table;
+        go->SetActive(true);
     }
+    // The table's asset; none by default, so tests fill the table themselves.
+    virtual std::string TableAsset() const { return {}; }
     void TearDown() override {
         EngineTest::TearDown();
         VRAX::SetPreferences(nullptr);

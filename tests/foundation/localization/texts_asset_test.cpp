@@ -73,10 +73,7 @@ std::set<std::string> Placeholders(const std::string& s) {
 
 class TextsAsset : public loctest::LocalizatorTest {
 protected:
-    void SetUp() override {
-        LocalizatorTest::SetUp();
-        table->tableAsset = "localization/texts";
-    }
+    std::string TableAsset() const override { return "localization/texts"; }
 };
 
 TEST_F(TextsAsset, ReadsWithoutProblems) {

@@ -178,3 +178,48 @@ TEST_F(Localizator, LanguageChangeStoresTheNameAndRefreshesActiveLabelsThenTextu
     EXPECT_EQ(loc->currLanguage, L::French);
     EXPECT_FALSE(prefs.HasKey("lang2"));
 }
+
+TEST(TextTable, DamagedEntriesAreReportedAndTheRestIsKept) {
+    const auto json = nlohmann::ordered_json::parse(R"({"texts": [
+        {"id": 1, "key": "a", "note": "fine", "engText": "One", "rusText": "Один"},
+        "not an entry",
+        {"key": "no id", "engText": "x"},
+        {"id": "2", "engText": "x"},
+        {"id": 4294967297, "engText": "x"},
+        {"id": 1.5, "engText": "x"},
+        {"id": 3, "engtext": "typo", "engText": "Three", "gerText": 7}
+    ]})");
+    std::vector<std::string> errors;
+    const auto items = ParseTextTable(json, errors);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].id, 1);
+    EXPECT_EQ(items[0].key, "a");
+    EXPECT_EQ(items[0].rusText, "Один");
+    EXPECT_EQ(items[1].id, 3);
+    EXPECT_EQ(items[1].engText, "Three");
+    EXPECT_EQ(items[1].gerText, "");
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "entry 1: expected an object",
+                          "entry 2: \"id\" must be a whole number",
+                          "entry 3: \"id\" must be a whole number",
+                          "entry 4: \"id\" must be a whole number",
+                          "entry 5: \"id\" must be a whole number",
+                          "entry 6 (id 3): unknown member \"engtext\"",
+                          "entry 6 (id 3): \"gerText\" must be a text",
+                      }));
+    errors.clear();
+    EXPECT_TRUE(ParseTextTable(nlohmann::ordered_json::parse("[1, 2]"), errors).empty());
+    EXPECT_EQ(errors, (std::vector<std::string>{"expected an object with a \"texts\" list"}));
+}
+
+TEST_F(Localizator, AMissingTableAssetIsReportedAndSceneRecordsStillAnswer) {
+    engine::GameObject* other = engine::GameObject::Create("Other");
+    other->SetActive(false);
+    auto* missing = other->AddComponent<VRAXLocalizatorBD>();
+    missing->bd = {Item(1, "k", "р", "Scene record")};
+    missing->tableAsset = "localization/no_such_table";
+    other->SetActive(true);
+    loc->bd = missing;
+    EXPECT_EQ(loc->GetLocalizationText(1), "Scene record");
+    EXPECT_TRUE(log.Contains("[VRAXLocalizatorBD] cannot load the text table 'localization/no_such_table'"));
+}
