@@ -152,6 +152,16 @@ std::string VRAXLocalizator::GetCurrentLanguageName() const { return LanguageDis
 void VRAXLocalizator::ShowLanguageSwitcher(engine::Component* target) { switcher_.Show(target); }
 
 void VRAXLocalizator::ShowLanguageSwitcherByName(engine::Object* label) {
+    // Action lists may pass the label's object rather than its text component.
+    if (auto* go = dynamic_cast<engine::GameObject*>(label)) {
+        for (const auto& c : go->components()) {
+            const engine::FieldInfo* f = c->GetType().FindField("text");
+            if (f && f->typeName == "String") {
+                switcher_.Show(c.get());
+                return;
+            }
+        }
+    }
     switcher_.Show(dynamic_cast<engine::Component*>(label));
 }
 
@@ -160,17 +170,15 @@ void VRAXLocalizator::HideLanguageSwitcher() { switcher_.Hide(); }
 void VRAXLocalizator::LanguageSwitcherSelectLanguage(const std::string& language) { switcher_.Select(language); }
 
 bool* VRAXLocalizator::EnableFlag(Language language) {
-    bool* flags[kLanguageCount] = {&Russian, &English,    &German,     &French,           &Spanish,
-                                   &Portuguese, &Turkish, &Italian,    &Arabic,           &Indonesian,
-                                   &ChineseSimplified,    &ChineseTraditional, &Korean, &Japanese};
+    bool* flags[kLanguageCount] = {&Russian,    &English,           &German,             &French,  &Spanish,
+                                   &Portuguese, &Turkish,           &Italian,            &Arabic,  &Indonesian,
+                                   &ChineseSimplified, &ChineseTraditional, &Korean, &Japanese};
     return IsValidLanguage(language) ? flags[static_cast<int>(language)] : nullptr;
 }
 
 std::array<bool, kLanguageCount> VRAXLocalizator::EnabledLanguages() const {
-    auto* self = const_cast<VRAXLocalizator*>(this);
-    std::array<bool, kLanguageCount> out{};
-    for (int i = 0; i < kLanguageCount; ++i) out[static_cast<size_t>(i)] = *self->EnableFlag(static_cast<Language>(i));
-    return out;
+    return {Russian, English, German,  French,     Spanish,           Portuguese,         Turkish,
+            Italian, Arabic,  Indonesian, ChineseSimplified, ChineseTraditional, Korean, Japanese};
 }
 
 void VRAXLocalizator::SetLanguageEnabled(Language language, bool enabled) {

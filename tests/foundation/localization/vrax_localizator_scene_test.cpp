@@ -164,8 +164,13 @@ TEST_F(LocalizatorScene, SwitcherShowsEnabledLanguagesAndSelectionSwitchesAndNam
     EXPECT_FALSE(Shown("LanguageSwitcher"));
     EXPECT_EQ(resolutions.back(), (std::pair<int, int>{1280, 720}));
 
-    // Without a label, or after it is gone, selecting only switches.
+    // An action list passes the label's object; its text component is used.
     ObjectLanguageSwitcherView::orientationSource = nullptr;
+    loc->gameObject()->SendMessage("ShowLanguageSwitcher", engine::Value(label->gameObject()));
+    loc->LanguageSwitcherSelectLanguage("french");
+    EXPECT_EQ(label->text, "FRANÇAIS");
+
+    // Without a label, or after it is gone, selecting only switches.
     loc->ShowLanguageSwitcher(label);
     engine::DestroyImmediate(label->gameObject());
     loc->LanguageSwitcherSelectLanguage("english");
