@@ -77,18 +77,22 @@ void MorvexAds::Initialize() {
         service.Start(options, nullptr);  // applies the answers again
         return;
     }
-    if (starting_) return;
+    // While a start is under way the answers are handed over again; only the
+    // first completion counts.
     starting_ = true;
-    service.Start(options, [this](bool ok, const std::string& error) {
-        starting_ = false;
-        if (ok) {
-            Initialized = true;
-            engine::Log::Info("[Mobile ADS] Morvex Initialized");
-        } else {
-            engine::Log::Warning("[Mobile ADS] Morvex start failed: " + error);
-        }
-        if (AdsManager* f = AdsManager::Instance()) f->OnProviderStarted(ok);
-    });
+    service.Start(options, [this](bool ok, const std::string& error) { OnStarted(ok, error); });
+}
+
+void MorvexAds::OnStarted(bool ok, const std::string& error) {
+    if (!starting_) return;
+    starting_ = false;
+    if (ok) {
+        Initialized = true;
+        engine::Log::Info("[Mobile ADS] Morvex Initialized");
+    } else {
+        engine::Log::Warning("[Mobile ADS] Morvex start failed: " + error);
+    }
+    if (AdsManager* f = AdsManager::Instance()) f->OnProviderStarted(ok);
 }
 
 void MorvexAds::RequestTrackingAuthorization(std::function<void(engine::TrackingStatus)> done) {

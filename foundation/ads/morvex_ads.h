@@ -54,6 +54,7 @@ public:
 
 private:
     void Bind(engine::AdsProvider& service);
+    void OnStarted(bool ok, const std::string& error);
     void OnLoaded(engine::AdKind kind);
     void OnLoadFailed(engine::AdKind kind, const std::string& error);
     void OnImpression(const engine::AdImpression& imp);
