@@ -1,5 +1,7 @@
 #include "foundation/ads/ads_manager.h"
 
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -163,10 +165,12 @@ void AdsManager::ShowInterstitialWithReward(engine::GameObject* obj, const std::
 }
 
 void AdsManager::SendRewardToPlayer() {
-    if (engine::GameObject* target = adsReward.targetGO.get()) {
-        if (!adsReward.methodName.empty()) target->SendMessage(adsReward.methodName, adsReward.param);
-    } else if (!adsReward.methodName.empty()) {
-        engine::Log::Warning("[AdsManager] the reward's target is gone: " + adsReward.methodName);
+    // One grant per request: a second completion of the same ad finds nothing pending.
+    AdsReward reward = std::exchange(adsReward, {});
+    if (engine::GameObject* target = reward.targetGO.get()) {
+        if (!reward.methodName.empty()) target->SendMessage(reward.methodName, reward.param);
+    } else if (!reward.methodName.empty()) {
+        engine::Log::Warning("[AdsManager] the reward's target is gone: " + reward.methodName);
     }
     HideLoadAdUI();
 }

@@ -96,6 +96,8 @@ void MorvexAds::OnStarted(bool ok, const std::string& error) {
 }
 
 void MorvexAds::RequestTrackingAuthorization(std::function<void(engine::TrackingStatus)> done) {
+    // The service answers from its frame step, which runs only while this object is on.
+    gameObject()->SetActive(true);
     Service().RequestTrackingAuthorization(std::move(done));
 }
 

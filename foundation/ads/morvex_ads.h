@@ -41,7 +41,8 @@ public:
     bool RewardedIsLoaded() override;
     void OnRewardedClosed() override;
 
-    // The platform's tracking-consent prompt; `done` gets the answer once.
+    // The platform's tracking-consent prompt; `done` gets the answer once
+    // (start-up hands it to AdsManager::Initialize). Switches this object on.
     void RequestTrackingAuthorization(std::function<void(engine::TrackingStatus)> done);
 
     // The ads service in use; the desktop house provider unless one was set.

@@ -266,6 +266,8 @@ TEST_F(AdsTest, ARewardedAdThatLoadsWhileThePlayerWaitsIsShownAtOnce) {
     EXPECT_EQ(receiver->got, (std::vector<std::string>{"ShowHint 3"}));
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_EQ(timer->stops, 1);
+    ads->CompleteReward();  // a second completion grants nothing more
+    EXPECT_EQ(receiver->got.size(), 1u);
     ads->Close();
 
     // Loaded while nobody waits: kept for later.

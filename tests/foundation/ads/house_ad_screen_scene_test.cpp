@@ -62,9 +62,16 @@ TEST_F(HouseAdScreenTest, ARewardedRequestPlaysThePlaceholderToItsReward) {
     screen->closeButton = engine::GameObject::Create("Close", ui->transform());
     auto* target = engine::GameObject::Create("Shop")->AddComponent<Grant>();
 
-    manager->Initialize(engine::TrackingStatus::Authorized);
+    // Start-up: the tracking prompt's answer starts the front.
+    binding->gameObject()->SetActive(false);
+    binding->RequestTrackingAuthorization([manager](engine::TrackingStatus s) { manager->Initialize(s); });
+    Step(1);
+    EXPECT_EQ(manager->trackingStatus, engine::TrackingStatus::Authorized);
     Step(11);  // the house provider's start latency
     ASSERT_TRUE(manager->Initialized);
+    auto* house = dynamic_cast<engine::HouseAdsProvider*>(&binding->Service());
+    EXPECT_TRUE(house->options().saleOfDataOptIn);
+    EXPECT_FALSE(house->options().userConsent);  // "GDPR" was never stored
     EXPECT_FALSE(screen->screen->activeSelf());
     EXPECT_FALSE(screen->closeButton->activeSelf());
 
