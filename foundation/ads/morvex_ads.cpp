@@ -1,6 +1,5 @@
 #include "foundation/ads/morvex_ads.h"
 
-#include <cfenv>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -16,14 +15,9 @@ namespace {
 
 MorvexAds* g_instance = nullptr;
 
-// Rounded to five decimals, halves to even.
-double RoundFive(double v) {
-    const int mode = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    double r = std::nearbyint(v * 1e5) / 1e5;
-    std::fesetround(mode);
-    return r;
-}
+// Rounded to five decimals, halves to even (the default rounding mode,
+// which nothing in the program changes).
+double RoundFive(double v) { return std::nearbyint(v * 1e5) / 1e5; }
 
 }  // namespace
 
