@@ -32,7 +32,7 @@ vec3 EvalLight(int i, vec3 P, vec3 N, float shadow) {
         L = d * inversesqrt(dist2);
         float x = dist2 / (lc.w * lc.w);
         float f = clamp(1.0 - x, 0.0, 1.0);
-        att = f * f / (1.0 + 5.0 * x);
+        att = f * f / (1.0 + 3.0 * x);
         if (lp.w > 1.5 && lp.w < 2.5) {
             att *= smoothstep(ld.w, u_LightParams[i].x, dot(-L, ld.xyz));
         } else if (lp.w > 2.5) {

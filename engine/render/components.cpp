@@ -200,7 +200,9 @@ YUVO_REGISTER(Skybox) { type.Field("material", &Skybox::material); }
 // ---- Light ----
 
 YUVO_REGISTER(Light) {
+    // "type" names the component in scene files, so the light's kind is also "lightType" there.
     type.Field("type", &Light::type)
+        .Field("lightType", &Light::type)
         .Field("renderMode", &Light::renderMode)
         .Field("range", &Light::range)
         .Field("spotAngle", &Light::spotAngle)
@@ -511,6 +513,34 @@ GameObject* CreatePrimitive(PrimitiveType type, const std::string& name) {
     go->AddComponent<MeshFilter>()->sharedMesh = Mesh::BuiltinPrimitive(type);
     go->AddComponent<MeshRenderer>()->SetSharedMaterial(DefaultMaterial());
     return go;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+YUVO_REGISTER(SceneRenderSettings) {
+    type.Field("ambientLight", &SceneRenderSettings::ambientLight)
+        .Field("fog", &SceneRenderSettings::fog)
+        .Field("fogMode", &SceneRenderSettings::fogMode)
+        .Field("fogColor", &SceneRenderSettings::fogColor)
+        .Field("fogStartDistance", &SceneRenderSettings::fogStartDistance)
+        .Field("fogEndDistance", &SceneRenderSettings::fogEndDistance)
+        .Field("fogDensity", &SceneRenderSettings::fogDensity)
+        .Field("skybox", &SceneRenderSettings::skybox)
+        .Method("Apply", &SceneRenderSettings::Apply);
+}
+
+void SceneRenderSettings::Apply() {
+    RenderSettings::ambientLight = ambientLight;
+    RenderSettings::ambientMode = AmbientMode::Flat;
+    RenderSettings::fog = fog;
+    RenderSettings::fogMode = fogMode;
+    RenderSettings::fogColor = fogColor;
+    RenderSettings::fogStartDistance = fogStartDistance;
+    RenderSettings::fogEndDistance = fogEndDistance;
+    RenderSettings::fogDensity = fogDensity;
+    if (skybox) RenderSettings::skybox = skybox;
 }
 
 }  // namespace engine

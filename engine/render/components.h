@@ -236,3 +236,25 @@ GameObject* CreatePrimitive(PrimitiveType type, const std::string& name = "");
 std::shared_ptr<Material> DefaultMaterial();
 
 }  // namespace engine
+
+namespace engine {
+
+// Scene-wide render settings carried by a scene object; applied when it
+// becomes live (so a loaded scene brings its ambient light, fog and sky).
+class SceneRenderSettings : public Behaviour {
+    YUVO_COMPONENT(SceneRenderSettings, Behaviour)
+public:
+    Color ambientLight{0.212f, 0.227f, 0.259f, 1};
+    bool fog = false;
+    FogMode fogMode = FogMode::Linear;
+    Color fogColor{0.5f, 0.5f, 0.5f, 1};
+    float fogStartDistance = 0;
+    float fogEndDistance = 300;
+    float fogDensity = 0.01f;
+    std::shared_ptr<Material> skybox;
+
+    void Apply();
+    void OnEnable() override { Apply(); }
+};
+
+}  // namespace engine

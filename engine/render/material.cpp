@@ -181,4 +181,41 @@ std::shared_ptr<Material> Material::FromJson(
     return m;
 }
 
+void FieldTraits<std::shared_ptr<Material>>::FromJson(std::shared_ptr<Material>& d, const Json& j, LoadContext&) {
+    if (j.is_null()) {
+        d.reset();
+        return;
+    }
+    if (j.is_object()) {
+        try {
+            d = Material::FromJson(j, [](const std::string& p) -> std::shared_ptr<Texture> {
+                return Resources::Load<Texture2D>(p);
+            });
+        } catch (const std::runtime_error& e) {
+            detail::ThrowJson(std::string("bad material: ") + e.what());
+        }
+        return;
+    }
+    if (!j.is_string()) detail::ThrowJson("expected a material path or description");
+    d = Resources::Load<Material>(j.get<std::string>());
+}
+
+Json FieldTraits<std::shared_ptr<Material>>::ToJson(const std::shared_ptr<Material>& v) {
+    if (!v) return nullptr;
+    if (!v->path.empty()) return v->path;
+    Json j = Json::object();
+    j["shader"] = v->shader() ? v->shader()->name() : "Standard";
+    Json colors = Json::object();
+    for (const auto& [n, c] : v->colors()) colors[n] = Json::array({c.r, c.g, c.b, c.a});
+    if (!colors.empty()) j["colors"] = colors;
+    Json floats = Json::object();
+    for (const auto& [n, f] : v->floats()) floats[n] = f;
+    if (!floats.empty()) j["floats"] = floats;
+    Json textures = Json::object();
+    for (const auto& [n, t] : v->textures())
+        if (t && !t->path.empty()) textures[n] = t->path;
+    if (!textures.empty()) j["textures"] = textures;
+    return j;
+}
+
 }  // namespace engine

@@ -82,4 +82,18 @@ private:
     std::map<std::string, Vector4> st_;  // scale xy, offset zw
 };
 
+// Material fields: a resource path, or the material described in place
+// ({"shader": "Standard", "color": [1, 0, 0]}).
+template <>
+struct FieldTraits<std::shared_ptr<Material>> {
+    static std::string TypeName() { return "Asset"; }
+    static Value ToValue(const std::shared_ptr<Material>& v) { return Value(v ? v->path : std::string()); }
+    static void FromValue(std::shared_ptr<Material>& d, const Value& v) {
+        d = v.AsString().empty() ? nullptr : Resources::Load<Material>(v.AsString());
+    }
+    static void FromJson(std::shared_ptr<Material>& d, const Json& j, LoadContext& ctx);
+    static Json ToJson(const std::shared_ptr<Material>& v);
+    static void Copy(std::shared_ptr<Material>& d, const std::shared_ptr<Material>& s, const CloneContext&) { d = s; }
+};
+
 }  // namespace engine

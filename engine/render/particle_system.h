@@ -39,6 +39,35 @@ struct MinMaxCurve {
     float Evaluate(float t01) const;
 };
 
+// Written as a number (a constant) or as {"mode": 3, "constantMin": a, "constantMax": b}.
+template <>
+struct FieldTraits<MinMaxCurve> {
+    static std::string TypeName() { return "MinMaxCurve"; }
+    static Value ToValue(const MinMaxCurve& c) { return Value(c.Evaluate(0.5f)); }
+    static void FromValue(MinMaxCurve& d, const Value& v) { d = MinMaxCurve(v.AsFloat()); }
+    static void FromJson(MinMaxCurve& d, const Json& j, LoadContext& ctx) {
+        if (j.is_number()) {
+            d = MinMaxCurve(j.get<float>());
+            return;
+        }
+        if (!j.is_object()) detail::ThrowJson("expected a number or an object for MinMaxCurve");
+        MinMaxCurve c;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const FieldInfo* f = MinMaxCurve::StaticType().FindField(it.key());
+            if (!f) detail::ThrowJson("unknown field '" + it.key() + "' of MinMaxCurve");
+            f->fromJson(&c, it.value(), ctx);
+        }
+        d = c;
+    }
+    static Json ToJson(const MinMaxCurve& c) {
+        if (c.mode == ParticleSystemCurveMode::Constant) return c.constant;
+        Json j = Json::object();
+        for (const FieldInfo* f : MinMaxCurve::StaticType().AllFields()) j[f->name] = f->toJson(&c);
+        return j;
+    }
+    static void Copy(MinMaxCurve& d, const MinMaxCurve& s, const CloneContext&) { d = s; }
+};
+
 struct ParticleMainModule {
     YUVO_RECORD(ParticleMainModule)
     float duration = 5;

@@ -1,0 +1,154 @@
+// The demo scene drawn off-screen: a dark room, the flashlight's cone, fog.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/render/components.h"
+#include "engine/render/display.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screen_capture.h"
+#include "tests/support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kW = 320, kH = 180;
+
+class DemoSceneTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Screen::defaultWidth = kW;
+        Screen::defaultHeight = kH;
+        RenderSettings::Reset();
+        ASSERT_TRUE(RenderSystem::EnsureDisplay(true, kW, kH));
+        ASSERT_NE(SceneManager::LoadScene("Demo"), nullptr);
+        Step(3, 0.02f);
+        cam = Camera::main();
+        ASSERT_NE(cam, nullptr);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        RenderSystem::Shutdown();
+    }
+    static Color32 At(const Image& img, int x, int y) {
+        const std::uint8_t* p = &img.pixels[(static_cast<std::size_t>(y) * img.width + x) * 3];
+        return {p[0], p[1], p[2], 255};
+    }
+    static float Luma(Color32 c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+    Vector2 ScreenOf(Vector3 world) {
+        Vector3 s = cam->WorldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+    Camera* cam = nullptr;
+};
+
+TEST_F(DemoSceneTest, FlashlightConeIsBrighterThanTheFoggedFarWall) {
+    cam->Render();
+    Image frame = ScreenCapture::ReadFrame();
+    ASSERT_EQ(frame.width, kW);
+    // Where the flashlight's axis meets the floor.
+    Transform* fl = GameObject::Find("Flashlight")->transform();
+    Ray axis(fl->position(), fl->forward());
+    float t = -axis.origin.y / axis.direction.y;
+    ASSERT_GT(t, 0);
+    Vector2 cone = ScreenOf(axis.GetPoint(t));
+    Vector2 wall = ScreenOf({0, 2.6f, 12});
+    ASSERT_TRUE(cone.x >= 0 && cone.x < kW && cone.y >= 0 && cone.y < kH);
+    ASSERT_TRUE(wall.x >= 0 && wall.x < kW && wall.y >= 0 && wall.y < kH);
+    float lit = Luma(At(frame, static_cast<int>(cone.x), static_cast<int>(cone.y)));
+    float far = Luma(At(frame, static_cast<int>(wall.x), static_cast<int>(wall.y)));
+    EXPECT_GT(lit, 50);
+    EXPECT_GT(lit, far * 3 + 20) << "cone " << lit << " at " << cone.x << "," << cone.y << " far wall " << far << " at " << wall.x << "," << wall.y;
+    // Fog: the far wall is close to the fog colour, which is close to black.
+    EXPECT_LT(far, 20);
+    // Switching the flashlight off leaves the floor in the dark.
+    fl->gameObject()->SetActive(false);
+    cam->Render();
+    Image dark = ScreenCapture::ReadFrame();
+    EXPECT_LT(Luma(At(dark, static_cast<int>(cone.x), static_cast<int>(cone.y))), lit * 0.3f);
+}
+
+TEST_F(DemoSceneTest, RedColorMaterialShowsRed) {
+    cam->Render();
+    Image frame = ScreenCapture::ReadFrame();
+    Vector2 p = ScreenOf(GameObject::Find("RedBox")->transform()->position());
+    Color32 c = At(frame, static_cast<int>(p.x), static_cast<int>(p.y));
+    EXPECT_GT(c.r, 40);
+    EXPECT_GT(c.r, c.g * 3);
+    EXPECT_GT(c.r, c.b * 3);
+    // Writing the renderer's own material changes that box only.
+    auto* crate = GameObject::Find("Crate")->GetComponent<MeshRenderer>();
+    auto shared = crate->sharedMaterial();
+    crate->material()->SetColor({0, 0, 1, 1});
+    EXPECT_NE(crate->sharedMaterial(), shared);
+    EXPECT_NE(shared->color(), Color(0, 0, 1, 1));
+}
+
+TEST_F(DemoSceneTest, RenderTargetReadBackMatchesScreenCapture) {
+    auto rt = std::make_shared<RenderTexture>(kW, kH, 16, 1);
+    cam->targetTexture = rt;
+    cam->Render();
+    std::vector<Color32> tex = rt->ReadPixels32();
+    cam->targetTexture.reset();
+    cam->Render();
+    Image frame = ScreenCapture::ReadFrame();
+    ASSERT_EQ(tex.size(), static_cast<std::size_t>(kW) * kH);
+    int differing = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            Color32 a = tex[static_cast<std::size_t>(y) * kW + x], b = At(frame, x, y);
+            if (std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 || std::abs(a.b - b.b) > 1) ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(DemoSceneTest, AntiAliasedTargetResolvesToTheSamePicture) {
+    // 8 samples, 16-bit depth, resolved: what the icon tool renders into.
+    auto rt = std::make_shared<RenderTexture>(kW, kH, 16, 8);
+    cam->targetTexture = rt;
+    cam->Render();
+    std::vector<Color32> aa = rt->ReadPixels32();
+    cam->targetTexture.reset();
+    cam->Render();
+    Image frame = ScreenCapture::ReadFrame();
+    double diff = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            Color32 a = aa[static_cast<std::size_t>(y) * kW + x], b = At(frame, x, y);
+            diff += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+        }
+    EXPECT_LT(diff / (kW * kH * 3), 2.0);  // only edges differ
+}
+
+TEST_F(DemoSceneTest, FrameStepDrawsTheSceneAndCapturesAtTheEnd) {
+    std::string dir = std::string(YUVO_TEST_BINARY_DIR) + "/render_demo_capture";
+    std::filesystem::remove_all(dir);
+    bool done = false, ok = false;
+    ScreenCapture::RequestScreenshot(dir + "/frame.png", [&](bool r, const std::string&) {
+        done = true;
+        ok = r;
+    });
+    long long before = RenderSystem::framesRendered();
+    Step(1, 0.02f);
+    EXPECT_EQ(RenderSystem::framesRendered(), before + 1);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(ok);
+    std::vector<std::uint8_t> bytes;
+    std::string err;
+    ASSERT_TRUE(ReadFileBytes(dir + "/frame.png", bytes, err)) << err;
+    Image png;
+    ASSERT_TRUE(DecodePNG(bytes.data(), bytes.size(), png, err)) << err;
+    EXPECT_EQ(png.width, kW);
+    EXPECT_EQ(png.height, kH);
+}
+
+}  // namespace
