@@ -127,15 +127,13 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 vp) const {
-    // A point at distance z in front of the camera, on the ray through vp.
+    // A point z units in front of the camera (along its view axis) on the ray through vp.
     Ray r = ViewportPointToRay(vp);
-    float along = Vector3::Dot(r.direction, transform()->forward());
-    if (std::fabs(along) < 1e-6f) return r.origin;
-    if (orthographic) {
-        Vector3 o = r.origin;
-        return o + transform()->forward() * (vp.z - Vector3::Dot(o - transform()->position(), transform()->forward()));
-    }
-    return r.origin + r.direction * (vp.z / along);
+    Vector3 pos = transform()->position(), fwd = transform()->forward();
+    if (orthographic) return r.origin + fwd * (vp.z - Vector3::Dot(r.origin - pos, fwd));
+    float along = Vector3::Dot(r.direction, fwd);
+    if (std::fabs(along) < 1e-6f) return pos;
+    return pos + r.direction * (vp.z / along);
 }
 
 Vector3 Camera::ScreenToViewportPoint(Vector3 s) const {
