@@ -499,9 +499,9 @@ std::shared_ptr<Mesh> Mesh::ParseOBJ(const std::string& text, std::string& error
                 face.push_back(it->second);
             }
             if (face.size() < 3) return fail("face with fewer than three corners");
-            // Mirroring X turns OBJ's counter-clockwise fronts into our clockwise ones.
+            // The mirror on X flips every triangle; the order is reversed to keep the fronts.
             for (std::size_t i = 1; i + 1 < face.size(); ++i)
-                subs[current].insert(subs[current].end(), {face[0], face[i], face[i + 1]});
+                subs[current].insert(subs[current].end(), {face[0], face[i + 1], face[i]});
         }
         // o, g, s, mtllib and others carry nothing the mesh keeps.
     }
