@@ -102,6 +102,17 @@ void Fan(const Rect& r, const Rect& uv, Color c, Vector2 pivot, float a0, float 
         Tri(pivot, up, pts[i], UVAt(r, uv, pts[i]), pts[i + 1], UVAt(r, uv, pts[i + 1]), c);
 }
 
+// GL names of an older context are gone with it.
+void CheckGeneration() {
+    State& s = S();
+    if (s.gen == gl::Generation()) return;
+    s.vao = s.vbo = 0;
+    s.texture = 0;
+    s.verts.clear();
+    s.atlases.clear();
+    s.gen = gl::Generation();
+}
+
 void ApplyClip() {
     State& s = S();
     if (s.clips.empty()) {
@@ -120,6 +131,7 @@ void ApplyClip() {
 void Canvas2D::Begin(int w, int h, GLuint framebuffer) {
     State& s = S();
     if (s.open) End();
+    CheckGeneration();
     s.open = true;
     s.width = w;
     s.height = h;
@@ -143,7 +155,7 @@ int Canvas2D::drawCallsThisFrame() { return S().drawCalls; }
 
 void Canvas2D::Flush() {
     State& s = S();
-    if (s.verts.empty() || !gl::Ready()) {
+    if (s.verts.empty() || !gl::Ready() || !s.open) {  // drawing outside Begin/End goes nowhere
         s.verts.clear();
         return;
     }
@@ -151,11 +163,6 @@ void Canvas2D::Flush() {
     if (!sh || !sh->Use()) {
         s.verts.clear();
         return;
-    }
-    if (s.gen != gl::Generation()) {
-        s.vao = s.vbo = 0;
-        s.gen = gl::Generation();
-        s.atlases.clear();
     }
     if (!s.vao) {
         glGenVertexArrays(1, &s.vao);
@@ -308,10 +315,6 @@ void Canvas2D::DrawTriangles(const std::vector<Vertex2D>& v, Texture* texture) {
 void Canvas2D::DrawText(const GlyphAtlasView& a, const std::vector<TextQuad>& quads) {
     if (!a.pixels || a.width <= 0 || a.height <= 0 || (a.channels != 1 && a.channels != 4) || !gl::Ready()) return;
     State& s = S();
-    if (s.gen != gl::Generation()) {
-        Flush();
-        s.atlases.clear();
-    }
     auto& tex = s.atlases[a.id ? a.id : a.pixels];
     bool upload = !tex || tex->width() != a.width || tex->height() != a.height || (a.dirty && *a.dirty);
     if (upload) {
