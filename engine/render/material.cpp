@@ -95,10 +95,11 @@ void Material::Bind(Shader& s) const {
         if (uname == "u_ShadowMap") continue;  // bound by the scene renderer
         std::string prop = uname.substr(1);
         auto it = textures_.find(prop);
+        // Uploading binds on the active unit, so the unit is chosen first.
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
         GLuint tex = 0;
         if (it != textures_.end() && it->second) tex = it->second->GetNativeTexture();
         if (!tex) tex = Texture2D::whiteTexture()->GetNativeTexture();
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
         glBindTexture(GL_TEXTURE_2D, tex);
         if ((loc = s.Uniform(uname + "_ST")) >= 0) {
             auto st = st_.find(prop);

@@ -173,10 +173,14 @@ bool SceneRenderer::RenderShadowMap(const RenderLight& light, const RenderFrameD
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, size, size);
     glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);  // depth is only written with the test on
+    glDepthFunc(GL_LEQUAL);
     SetState(static_cast<int>(BlendMode::Opaque), true, static_cast<int>(CullMode::Off));
     glClear(GL_DEPTH_BUFFER_BIT);
     float nearClip = std::max(0.05f, light.range * 0.005f);
-    Matrix4x4 view = Matrix4x4::WorldToCamera(light.position, Quaternion::LookRotation(light.direction));
+    Vector3 dir = light.direction.normalized();
+    Vector3 up = std::fabs(Vector3::Dot(dir, Vector3::up())) > 0.99f ? Vector3::forward() : Vector3::up();
+    Matrix4x4 view = Matrix4x4::WorldToCamera(light.position, Quaternion::LookRotation(dir, up));
     Matrix4x4 proj = Matrix4x4::Perspective(std::clamp(light.spotAngle + 2.0f, 1.0f, 170.0f), 1.0f, nearClip,
                                             std::max(light.range, nearClip * 2));
     Matrix4x4 vp = proj * view;

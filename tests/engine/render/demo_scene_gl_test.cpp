@@ -10,6 +10,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/render/components.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/terrain.h"
 #include "engine/render/display.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
@@ -149,6 +151,75 @@ TEST_F(DemoSceneTest, FrameStepDrawsTheSceneAndCapturesAtTheEnd) {
     ASSERT_TRUE(DecodePNG(bytes.data(), bytes.size(), png, err)) << err;
     EXPECT_EQ(png.width, kW);
     EXPECT_EQ(png.height, kH);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoSceneTest, DustParticlesShowInTheBeam) {
+    auto* dust = GameObject::Find("Dust")->GetComponent<ParticleSystem>();
+    ASSERT_NE(dust, nullptr);
+    EXPECT_TRUE(dust->isPlaying());  // played on activation
+    EXPECT_GT(dust->particleCount(), 0);
+    // A bright puff right in front of the camera.
+    dust->main.startSize = MinMaxCurve(0.5f);
+    dust->main.startSpeed = MinMaxCurve(0.0f);
+    dust->main.startColor = Color::white();
+    dust->shape.shapeType = ParticleSystemShapeType::Sphere;
+    dust->shape.radius = 0.01f;
+    dust->transform()->SetPosition(cam->transform()->position() + cam->transform()->forward() * 2);
+    dust->Clear();
+    cam->Render();
+    Image before = ScreenCapture::ReadFrame();
+    dust->Emit(5);
+    cam->Render();
+    Image after = ScreenCapture::ReadFrame();
+    Vector2 p = ScreenOf(dust->transform()->position());
+    EXPECT_GT(Luma(At(after, static_cast<int>(p.x), static_cast<int>(p.y))),
+              Luma(At(before, static_cast<int>(p.x), static_cast<int>(p.y))) + 30);
+}
+
+TEST_F(DemoSceneTest, TerrainDrawsItsPaintedLayers) {
+    auto data = std::make_shared<TerrainData>();
+    data->SetHeightmapResolution(33);
+    data->SetSize({10, 2, 10});
+    auto green = std::make_shared<Texture2D>(4, 4);
+    green->SetPixels(std::vector<Color>(16, Color::green()));
+    auto red = std::make_shared<Texture2D>(4, 4);
+    red->SetPixels(std::vector<Color>(16, Color::red()));
+    auto lg = std::make_shared<TerrainLayer>(), lr = std::make_shared<TerrainLayer>();
+    lg->diffuseTexture = green;
+    lr->diffuseTexture = red;
+    data->SetTerrainLayers({lg, lr});
+    // The right half (x > 5) painted red.
+    int n = data->alphamapResolution();
+    Alphamaps half(n, n / 2, 2);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n / 2; ++c) half(r, c, 1) = 1;
+    data->SetAlphamaps(n / 2, 0, half);
+    GameObject* t = GameObject::Create("Ground");
+    t->transform()->SetPosition({-5, 10, -5});
+    t->AddComponent<Terrain>()->terrainData = data;
+    // Look straight down on it under a bright light.
+    GameObject* top = GameObject::Create("Top");
+    top->transform()->SetPosition({0, 18, 0});
+    top->transform()->SetRotation(Quaternion::Euler(90, 0, 0));
+    Camera* c = top->AddComponent<Camera>();
+    c->farClipPlane = 100;
+    Light* sun = top->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    RenderSettings::fog = false;
+    c->Render();
+    Image img = ScreenCapture::ReadFrame();
+    auto px = [&](Vector3 w) {
+        Vector3 s = c->WorldToScreenPoint(w);
+        return At(img, static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    Color32 left = px({-2.5f, 10, 0}), right = px({2.5f, 10, 0});
+    EXPECT_GT(left.g, left.r * 3 + 10);
+    EXPECT_GT(right.r, right.g * 3 + 10);
+    EXPECT_NEAR(t->GetComponent<Terrain>()->SampleHeight({0, 0, 0}), 0, 1e-4f);
 }
 
 }  // namespace
