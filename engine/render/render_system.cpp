@@ -164,7 +164,9 @@ void LoadControllerMappings() {
 }
 
 bool g_hooks = [] {
-    Application::AddHook(FrameStage::Input, [] { RenderSystem::PumpEvents(); });
+    // Input publishes what was fed at the next BeginFrame, which comes before the Input
+    // stage: events are read at the end of each frame so they count in the very next one.
+    Application::AddHook(FrameStage::EndOfFrame, [] { RenderSystem::PumpEvents(); });
     Application::AddHook(FrameStage::Render, [] { RenderSystem::RenderFrame(); });
     return true;
 }();

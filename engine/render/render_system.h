@@ -1,7 +1,7 @@
 #pragma once
 // Ties the renderer into the frame. At load time it adds hooks to the main
-// loop: FrameStage::Input pumps the window's events into engine/input,
-// FrameStage::Render draws every enabled camera in depth order, then the 2D
+// loop: FrameStage::EndOfFrame pumps the window's events into engine/input
+// (published by the next frame's Input::BeginFrame), FrameStage::Render draws every enabled camera in depth order, then the 2D
 // overlays (UI), then runs pending screen captures and presents the frame.
 // The display opens on the first frame: a window, or headless an off-screen
 // context that is only made once something needs pixels (a camera with a
