@@ -7,6 +7,7 @@
 
 #include "engine/render/display.h"
 #include "engine/render/shader.h"
+#include "engine/render/text/text.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -24,6 +25,7 @@ struct State {
     unsigned gen = 0;
     int drawCalls = 0;
     std::map<const void*, std::unique_ptr<Texture2D>> atlases;
+    std::map<const void*, std::uint64_t> atlasVersions;
 };
 
 State& S() {
@@ -110,6 +112,7 @@ void CheckGeneration() {
     s.texture = 0;
     s.verts.clear();
     s.atlases.clear();
+    s.atlasVersions.clear();
     s.gen = gl::Generation();
 }
 
@@ -315,8 +318,11 @@ void Canvas2D::DrawTriangles(const std::vector<Vertex2D>& v, Texture* texture) {
 void Canvas2D::DrawText(const GlyphAtlasView& a, const std::vector<TextQuad>& quads) {
     if (!a.pixels || a.width <= 0 || a.height <= 0 || (a.channels != 1 && a.channels != 4) || !gl::Ready()) return;
     State& s = S();
-    auto& tex = s.atlases[a.id ? a.id : a.pixels];
-    bool upload = !tex || tex->width() != a.width || tex->height() != a.height || (a.dirty && *a.dirty);
+    const void* key = a.id ? a.id : a.pixels;
+    auto& tex = s.atlases[key];
+    auto& version = s.atlasVersions[key];
+    bool upload = !tex || tex->width() != a.width || tex->height() != a.height || (a.dirty && *a.dirty) ||
+                  a.version != version;
     if (upload) {
         Flush();
         if (!tex || tex->width() != a.width || tex->height() != a.height)
@@ -326,6 +332,7 @@ void Canvas2D::DrawText(const GlyphAtlasView& a, const std::vector<TextQuad>& qu
         tex->raw().assign(a.pixels, a.pixels + static_cast<std::size_t>(a.width) * a.height * a.channels);
         tex->MarkDirty();
         if (a.dirty) *a.dirty = false;
+        version = a.version;
     }
     UseTexture(tex->GetNativeTexture());
     // Atlas rows are uploaded as they are: texture t = 0 is row 0, the top of the image.
@@ -357,6 +364,30 @@ void Canvas2D::PopClipRect() {
     if (!s.clips.empty()) s.clips.pop_back();
 }
 
-void Canvas2D::ForgetAtlas(const void* id) { S().atlases.erase(id); }
+void Canvas2D::DrawTextLayout(TextSystem& text, const TextLayout& layout, Vector2 origin, Color tint) {
+    if (layout.quads.empty()) return;
+    // Quads of one page at a time, in their order within the page.
+    std::vector<TextQuad> quads;
+    std::vector<int> pages;
+    for (const auto& q : layout.quads)
+        if (std::find(pages.begin(), pages.end(), q.page) == pages.end()) pages.push_back(q.page);
+    for (int id : pages) {
+        if (id < 0 || id >= text.PageCount()) continue;
+        const AtlasPage& page = text.Page(id);
+        quads.clear();
+        for (const auto& q : layout.quads)
+            if (q.page == id)
+                quads.push_back({Rect(q.rect.x + origin.x, q.rect.y + origin.y, q.rect.width, q.rect.height), q.uv,
+                                 q.color * tint});
+        GlyphAtlasView view{&page, page.width, page.height, 1, page.pixels.data(), nullptr, page.version};
+        DrawText(view, quads);
+        text.MarkPageUploaded(id);
+    }
+}
+
+void Canvas2D::ForgetAtlas(const void* id) {
+    S().atlases.erase(id);
+    S().atlasVersions.erase(id);
+}
 
 }  // namespace engine

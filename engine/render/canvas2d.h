@@ -24,6 +24,8 @@
 namespace engine {
 
 class Texture;
+class TextSystem;
+struct TextLayout;
 
 enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
 // Origins as the engine's image fill origins number them:
@@ -47,6 +49,8 @@ struct GlyphAtlasView {
     int channels = 1;  // 1 or 4
     const std::uint8_t* pixels = nullptr;
     bool* dirty = nullptr;
+    // Alternatively a version number: a change uploads the pixels again.
+    std::uint64_t version = 0;
 };
 
 // One laid-out glyph: where on screen (pixels, lower-left origin), where in
@@ -84,6 +88,10 @@ public:
                            float amount, int origin = 0, bool clockwise = true);
     static void DrawTriangles(const std::vector<Vertex2D>& vertices, Texture* texture);  // three per triangle
     static void DrawText(const GlyphAtlasView& atlas, const std::vector<TextQuad>& quads);
+    // A layout of the text module drawn with its lower left at origin (pixels),
+    // each glyph's colour times tint; pages upload when their version changes.
+    static void DrawTextLayout(TextSystem& text, const TextLayout& layout, Vector2 origin,
+                               Color tint = Color::white());
 
     // Clipping: each rectangle is intersected with the enclosing one.
     static void PushClipRect(const Rect& r);

@@ -542,3 +542,47 @@ void SceneRenderSettings::Apply() {
 }
 
 }  // namespace engine
+
+#include "engine/render/text/text.h"
+
+namespace engine {
+
+YUVO_REGISTER(OverlayText) {
+    type.Field("text", &OverlayText::text)
+        .Field("anchor", &OverlayText::anchor)
+        .Field("offset", &OverlayText::offset)
+        .Field("size", &OverlayText::size)
+        .Field("fontSize", &OverlayText::fontSize)
+        .Field("color", &OverlayText::color)
+        .Field("alignment", &OverlayText::alignment)
+        .Field("sortingOrder", &OverlayText::sortingOrder);
+}
+
+void OverlayText::OnEnable() { AddLive(this); }
+void OverlayText::OnDisable() { RemoveLive(this); }
+
+Rect OverlayText::screenRect() const {
+    float cx = anchor.x * Screen::width() + offset.x, cy = anchor.y * Screen::height() + offset.y;
+    return {cx - size.x * 0.5f, cy - size.y * 0.5f, size.x, size.y};
+}
+
+void OverlayText::DrawAll() {
+    std::vector<OverlayText*> v;
+    for (OverlayText* t : Live<OverlayText>())
+        if (t->isActiveAndEnabled() && !t->text.empty()) v.push_back(t);
+    if (v.empty()) return;
+    std::stable_sort(v.begin(), v.end(), [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+    TextSystem& ts = TextSystem::Default();
+    for (OverlayText* t : v) {
+        TextSettings s;
+        s.width = std::max(1.0f, t->size.x);
+        s.height = std::max(1.0f, t->size.y);
+        s.fontSize = std::clamp(t->fontSize, 1, 500);
+        s.color = t->color;
+        s.alignment = static_cast<TextAnchor>(std::clamp(t->alignment, 0, 8));
+        auto layout = ts.Layout(t->text, s);
+        if (layout) Canvas2D::DrawTextLayout(ts, *layout, t->screenRect().position());
+    }
+}
+
+}  // namespace engine

@@ -258,3 +258,29 @@ public:
 };
 
 }  // namespace engine
+
+namespace engine {
+
+// A line of text drawn over the frame (titles, debug read-outs, the demo's
+// caption): a box of width x height pixels centred at anchor (0..1 of the
+// screen) plus offset, laid out by the text module.
+class OverlayText : public Behaviour {
+    YUVO_COMPONENT(OverlayText, Behaviour)
+public:
+    std::string text;
+    Vector2 anchor{0.5f, 0.5f};
+    Vector2 offset;
+    Vector2 size{600, 60};
+    int fontSize = 24;
+    Color color = Color::white();
+    int alignment = 4;  // TextAnchor: 4 middle centre
+    int sortingOrder = 0;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    // Draws every enabled overlay text (inside the render system's 2D pass).
+    static void DrawAll();
+    Rect screenRect() const;
+};
+
+}  // namespace engine

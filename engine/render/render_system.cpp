@@ -294,6 +294,7 @@ void RenderSystem::RenderFrame() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     Canvas2D::Begin(Display::width(), Display::height(), Display::frameFramebuffer());
+    OverlayText::DrawAll();
     for (const Overlay& o : std::vector<Overlay>(s.overlays)) {
         try {
             o.draw();

@@ -223,3 +223,26 @@ TEST_F(DemoSceneTest, TerrainDrawsItsPaintedLayers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DemoSceneTest, CaptionTextIsDrawnOverTheFrame) {
+    auto* caption = GameObject::Find("Caption")->GetComponent<OverlayText>();
+    ASSERT_NE(caption, nullptr);
+    Rect r = caption->screenRect();
+    auto brightIn = [&](const Image& img) {
+        int n = 0;
+        for (int y = std::max(0, static_cast<int>(r.yMin())); y < std::min(kH, static_cast<int>(r.yMax())); ++y)
+            for (int x = 0; x < kW; ++x) n += Luma(At(img, x, y)) > 100;
+        return n;
+    };
+    Step(1, 0.02f);
+    int with = brightIn(ScreenCapture::ReadFrame());
+    caption->gameObject()->SetActive(false);
+    Step(1, 0.02f);
+    int without = brightIn(ScreenCapture::ReadFrame());
+    EXPECT_GT(with, 100);
+    EXPECT_LT(without, 5);
+}
+
+}  // namespace
