@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/core/application.h"
+#include "engine/core/automation.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
@@ -163,7 +164,43 @@ void LoadControllerMappings() {
     }
 }
 
+// `screenshot FILE` of automation scripts: the next frame is captured once
+// drawn (UI included); the script goes on when the file is written.
+Automation::Status ScreenshotCommand(Automation::Context& ctx) {
+    static std::map<const Automation::Context*, std::shared_ptr<std::pair<int, std::string>>> pending;
+    if (ctx.args.size() != 1) {
+        ctx.error = "screenshot needs one file name";
+        return Automation::Status::Fail;
+    }
+    auto it = pending.find(&ctx);
+    if (ctx.framesInCommand == 0 || it == pending.end()) {
+        auto state = std::make_shared<std::pair<int, std::string>>(0, "");
+        pending[&ctx] = state;
+        ScreenCapture::RequestScreenshot(ctx.args[0], [state](bool ok, const std::string& err) {
+            state->first = ok ? 1 : 2;
+            state->second = err;
+        });
+        return Automation::Status::Wait;
+    }
+    auto state = it->second;
+    if (state->first == 0) {
+        if (ctx.framesInCommand > 120) {
+            pending.erase(it);
+            ctx.error = "screenshot " + ctx.args[0] + ": no frame was drawn";
+            return Automation::Status::Fail;
+        }
+        return Automation::Status::Wait;
+    }
+    pending.erase(it);
+    if (state->first == 2) {
+        ctx.error = "screenshot " + ctx.args[0] + ": " + state->second;
+        return Automation::Status::Fail;
+    }
+    return Automation::Status::Done;
+}
+
 bool g_hooks = [] {
+    Automation::RegisterCommand("screenshot", ScreenshotCommand);
     // Input publishes what was fed at the next BeginFrame, which comes before the Input
     // stage: events are read at the end of each frame so they count in the very next one.
     Application::AddHook(FrameStage::EndOfFrame, [] { RenderSystem::PumpEvents(); });

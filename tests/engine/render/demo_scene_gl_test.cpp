@@ -246,3 +246,23 @@ TEST_F(DemoSceneTest, CaptionTextIsDrawnOverTheFrame) {
 }
 
 }  // namespace
+
+#include "engine/core/automation.h"
+
+namespace {
+
+TEST_F(DemoSceneTest, ScriptScreenshotWritesTheNextDrawnFrame) {
+    std::string dir = std::string(YUVO_TEST_BINARY_DIR) + "/render_script_shot";
+    std::filesystem::remove_all(dir);
+    Automation script;
+    std::string err;
+    ASSERT_TRUE(script.LoadText("frames 1\nscreenshot \"" + dir + "/a b.png\"\nscreenshot\n", err)) << err;
+    script.Start();
+    for (int i = 0; i < 10 && !script.finished(); ++i) Step(1, 0.02f);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/a b.png"));
+    // The second line has no file name: the script stops there with a message.
+    EXPECT_TRUE(script.failed());
+    EXPECT_NE(script.failure().find("screenshot needs one file name"), std::string::npos) << script.failure();
+}
+
+}  // namespace
