@@ -96,13 +96,15 @@ TEST_F(RenderComponentsTest, ParticleShapeNumbersIncludingUnknownOnesEmit) {
         auto* ps = go->AddComponent<ParticleSystem>();
         ps->shape.shapeType = static_cast<ParticleSystemShapeType>(shape);
         ps->shape.radius = 0.5f;
+        ps->shape.length = 1;  // cone volume depth
+        ps->randomSeed = 1234;
         ps->Clear();
         ps->Emit(20);
         EXPECT_EQ(static_cast<int>(ps->shape.shapeType), shape);
         EXPECT_EQ(ps->particleCount(), 20) << shape;
         for (const auto& p : ps->particles()) {
             EXPECT_TRUE(std::isfinite(p.position.x) && std::isfinite(p.velocity.z)) << shape;
-            EXPECT_LT(p.position.magnitude(), 5.0f) << shape;
+            EXPECT_LT(p.position.magnitude(), 1.6f) << shape;  // radius plus depth
         }
     }
 }
