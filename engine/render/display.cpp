@@ -31,8 +31,11 @@ bool CheckError(const char* where) {
 bool IsES() { return Display::IsES(); }
 
 static unsigned g_generation = 1;
+static bool g_exiting = false;
 unsigned Generation() { return g_generation; }
-bool Ready() { return Display::IsInitialized(); }
+// At exit nothing is deleted any more: the GL library may already be tearing down.
+bool Ready() { return Display::IsInitialized() && !g_exiting; }
+void MarkExiting() { g_exiting = true; }
 void BumpGeneration() { ++g_generation; }
 
 std::string ShaderPreamble() {
@@ -197,6 +200,9 @@ bool Display::Init(const DisplayOptions& options, std::string* error) {
     }
     s.initialized = true;
     gl::BumpGeneration();
+    // Registered after the GL library's own exit handlers, so it runs before them.
+    static const bool atExit = [] { return std::atexit([] { gl::MarkExiting(); }) == 0; }();
+    (void)atExit;
     glBindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer());
     gl::CheckError("Display::Init");
     return true;

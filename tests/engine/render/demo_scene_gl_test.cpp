@@ -266,3 +266,30 @@ TEST_F(DemoSceneTest, ScriptScreenshotWritesTheNextDrawnFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DemoSceneTest, QualityAntiAliasingAndRenderDistanceApplyAtRunTime) {
+    QualitySettings::SetAntiAliasing(4);
+    EXPECT_EQ(QualitySettings::antiAliasing(), 4);
+    Step(1, 0.02f);
+    Image aa = ScreenCapture::ReadFrame();
+    QualitySettings::SetAntiAliasing(3);  // not offered: rounded down
+    EXPECT_EQ(QualitySettings::antiAliasing(), 2);
+    QualitySettings::SetAntiAliasing(0);
+    Step(1, 0.02f);
+    Image plain = ScreenCapture::ReadFrame();
+    Vector2 red = ScreenOf(GameObject::Find("RedBox")->transform()->position());
+    EXPECT_GT(At(aa, static_cast<int>(red.x), static_cast<int>(red.y)).r, 40);
+    EXPECT_EQ(At(aa, static_cast<int>(red.x), static_cast<int>(red.y)).r,
+              At(plain, static_cast<int>(red.x), static_cast<int>(red.y)).r);
+    // Render distance: a nearer far plane and fog end hide the red box.
+    cam->farClipPlane = 3;
+    RenderSettings::fogEndDistance = 2.5f;
+    Step(1, 0.02f);
+    Image near = ScreenCapture::ReadFrame();
+    EXPECT_LT(At(near, static_cast<int>(red.x), static_cast<int>(red.y)).r, 10);
+    for (auto& t : log.Texts(LogLevel::Error)) ADD_FAILURE() << t;
+}
+
+}  // namespace
