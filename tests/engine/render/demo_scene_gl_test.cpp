@@ -293,3 +293,50 @@ TEST_F(DemoSceneTest, QualityAntiAliasingAndRenderDistanceApplyAtRunTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DemoSceneTest, SpriteColourBillboardAndProjectorComponents) {
+    RenderSettings::fog = false;
+    Transform* ct = cam->transform();
+    Vector3 ahead = ct->position() + ct->forward() * 2;
+    // A tinted sprite, turned away from the camera but facing it as a billboard.
+    auto tex = std::make_shared<Texture2D>(8, 8);
+    tex->SetPixels(std::vector<Color>(64, Color::white()));
+    GameObject* s = GameObject::Create("Sign");
+    s->transform()->SetPosition(ahead);
+    s->transform()->SetRotation(Quaternion::Euler(0, 180, 0));
+    auto* sr = s->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprite::Create(tex, {}, {0.5f, 0.5f}, 16);  // half a metre wide
+    sr->color = Color::green();
+    sr->faceCamera = true;
+    cam->Render();
+    Vector2 p = ScreenOf(ahead);
+    Color32 c = At(ScreenCapture::ReadFrame(), static_cast<int>(p.x), static_cast<int>(p.y));
+    EXPECT_GT(c.g, 200);
+    EXPECT_LT(c.r, 40);
+    s->SetActive(false);
+    // A projector casting black onto the lit floor under the flashlight.
+    Transform* fl = GameObject::Find("Flashlight")->transform();
+    Ray axis(fl->position(), fl->forward());
+    Vector3 spot = axis.GetPoint(-axis.origin.y / axis.direction.y);
+    cam->Render();
+    Vector2 sp = ScreenOf(spot);
+    float lit = Luma(At(ScreenCapture::ReadFrame(), static_cast<int>(sp.x), static_cast<int>(sp.y)));
+    GameObject* pj = GameObject::Create("Fade");
+    pj->transform()->SetPosition(spot + Vector3::up() * 2);
+    pj->transform()->SetRotation(Quaternion::Euler(90, 0, 0));
+    auto* proj = pj->AddComponent<Projector>();
+    proj->orthographic = true;
+    proj->orthographicSize = 0.5f;
+    proj->aspectRatio = 1;
+    proj->farClipPlane = 5;
+    proj->material = Material::Create("Projector/Multiply");
+    proj->material->SetColor({0, 0, 0, 1});
+    cam->Render();
+    float dark = Luma(At(ScreenCapture::ReadFrame(), static_cast<int>(sp.x), static_cast<int>(sp.y)));
+    EXPECT_GT(lit, 40);
+    EXPECT_LT(dark, lit * 0.2f);
+}
+
+}  // namespace
