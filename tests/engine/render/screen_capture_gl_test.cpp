@@ -15,7 +15,9 @@ class ScreenCaptureTest : public rendertest::GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        dir = std::string(YUVO_TEST_BINARY_DIR) + "/render_capture";
+        // One folder per case: ctest runs the cases in parallel.
+        dir = std::string(YUVO_TEST_BINARY_DIR) + "/render_capture_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(dir);
         // Four quadrants: red lower left, green lower right, blue upper left, white upper right.
         Display::BindFrame();
