@@ -38,6 +38,7 @@ struct SysState {
     int nextOverlay = 1;
     bool triedDisplay = false;
     long long frames = 0;
+    int vsync = 0;
     std::unique_ptr<RenderTexture> msaaFrame;
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
 };
@@ -302,6 +303,10 @@ void RenderSystem::RenderFrame() {
     }
     if (Display::isMinimized() && !headless) return;
     auto& s = Sys();
+    if (QualitySettings::vSyncCount != s.vsync) {
+        s.vsync = QualitySettings::vSyncCount;
+        Display::SetVSync(s.vsync > 0);
+    }
     // Anti-aliased frame: cameras draw into a multisampled target that is resolved into the frame.
     int aa = QualitySettings::antiAliasing();
     if (aa > 1) {
