@@ -17,7 +17,9 @@ class RenderAssetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetTerminalEnabled(false);
-        root = std::string(YUVO_TEST_BINARY_DIR) + "/render_assets";
+        // One folder per case: ctest runs the cases in parallel.
+        root = std::string(YUVO_TEST_BINARY_DIR) + "/render_assets_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root + "/Materials");
         std::filesystem::create_directories(root + "/Meshes");
