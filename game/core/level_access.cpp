@@ -1,0 +1,62 @@
+#include "game/core/level_access.h"
+
+#include "engine/core/action_list.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "game/core/widget_fields.h"
+
+namespace ProjectHalcyra {
+
+engine::GameObject* FindLevelObject(engine::Scene* scene) {
+    if (!scene) return engine::GameObject::FindIncludingInactive(kLevelObjectName);
+    for (engine::GameObject* root : scene->GetRootGameObjects())
+        if (root->name() == kLevelObjectName && !root->IsPendingDestroy()) return root;
+    return nullptr;
+}
+
+engine::Component* GameLevelOf(engine::GameObject* levelObject) {
+    return levelObject ? levelObject->GetComponent("GameLevel") : nullptr;
+}
+
+engine::GameObject* RoomContainerOf(engine::Component* gameLevel) {
+    return gameLevel ? ChildAt(gameLevel->gameObject(), 0) : nullptr;
+}
+
+engine::GameObject* RoomObject(engine::Component* gameLevel, const std::string& roomName) {
+    engine::GameObject* container = RoomContainerOf(gameLevel);
+    if (!container) return nullptr;
+    for (int i = 0;; ++i) {
+        engine::GameObject* room = ChildAt(container, i);
+        if (!room) return nullptr;
+        if (room->name() == roomName) return room;
+    }
+}
+
+engine::Component* LevelSceneOf(engine::GameObject* room) { return room ? room->GetComponent("LevelScene") : nullptr; }
+
+engine::Component* FirstRoom(engine::Component* gameLevel) { return LevelSceneOf(ChildAt(RoomContainerOf(gameLevel), 0)); }
+
+std::optional<engine::Color> RoomAmbienceColor(engine::Component* levelScene) {
+    if (!levelScene) return std::nullopt;
+    const engine::FieldInfo* f = levelScene->GetType().FindField("baseAmbienceColor");
+    if (!f) return std::nullopt;
+    engine::Value v = f->get(levelScene);
+    if (v.kind() != engine::ValueKind::Color) return std::nullopt;
+    return v.AsColor();
+}
+
+std::string LevelIdentOf(engine::Component* gameLevel) {
+    if (!gameLevel) return {};
+    const engine::FieldInfo* f = gameLevel->GetType().FindField("levelIdent");
+    if (!f) return {};
+    engine::Value v = f->get(gameLevel);
+    return v.kind() == engine::ValueKind::String ? v.AsString() : std::string();
+}
+
+void InitializeGameLevel(engine::Component* gameLevel) {
+    if (gameLevel && gameLevel->GetType().FindMethod("InitializeGameLevel"))
+        engine::CallMethod(gameLevel, "InitializeGameLevel", {});
+}
+
+}  // namespace ProjectHalcyra
