@@ -120,7 +120,7 @@ bool Common::EnterTargetRoom() {
     YuvoEngine* loader = YuvoEngine::Instance();
     Provider* provider = Provider::Instance();
     if (!loader || !provider) return false;
-    engine::GameObject* room = RoomObject(loader->currGameLevel.get(), targetLevelGameScene);
+    engine::GameObject* room = RoomObject(loader->currLevelObject.get(), targetLevelGameScene);
     provider->currLevelScene = LevelSceneOf(room);
     if (!room) {
         engine::Log::Warning("[Common] the loaded level has no room '" + targetLevelGameScene + "'");

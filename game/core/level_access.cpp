@@ -19,29 +19,25 @@ engine::Component* GameLevelOf(engine::GameObject* levelObject) {
     return levelObject ? levelObject->GetComponent("GameLevel") : nullptr;
 }
 
-engine::GameObject* RoomContainerOf(engine::Component* gameLevel) {
-    return gameLevel ? ChildAt(gameLevel->gameObject(), 0) : nullptr;
-}
+engine::GameObject* RoomContainerOf(engine::GameObject* levelObject) { return ChildAt(levelObject, 0); }
 
-engine::GameObject* RoomObject(engine::Component* gameLevel, const std::string& roomName) {
-    engine::GameObject* container = RoomContainerOf(gameLevel);
-    if (!container) return nullptr;
-    for (int i = 0;; ++i) {
+engine::GameObject* RoomObject(engine::GameObject* levelObject, const std::string& roomName) {
+    engine::GameObject* container = RoomContainerOf(levelObject);
+    for (int i = 0; container; ++i) {
         engine::GameObject* room = ChildAt(container, i);
-        if (!room) return nullptr;
+        if (!room) break;
         if (room->name() == roomName) return room;
     }
+    return nullptr;
 }
+
+engine::GameObject* FirstRoomObject(engine::GameObject* levelObject) { return ChildAt(RoomContainerOf(levelObject), 0); }
 
 engine::Component* LevelSceneOf(engine::GameObject* room) { return room ? room->GetComponent("LevelScene") : nullptr; }
 
-engine::Component* FirstRoom(engine::Component* gameLevel) { return LevelSceneOf(ChildAt(RoomContainerOf(gameLevel), 0)); }
-
-std::optional<engine::Color> RoomAmbienceColor(engine::Component* levelScene) {
-    if (!levelScene) return std::nullopt;
-    const engine::FieldInfo* f = levelScene->GetType().FindField("baseAmbienceColor");
-    if (!f) return std::nullopt;
-    engine::Value v = f->get(levelScene);
+std::optional<engine::Color> RoomAmbienceColor(engine::GameObject* room) {
+    if (!room) return std::nullopt;
+    engine::Value v = GetWidgetField(room, "baseAmbienceColor");
     if (v.kind() != engine::ValueKind::Color) return std::nullopt;
     return v.AsColor();
 }

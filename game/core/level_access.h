@@ -30,14 +30,14 @@ engine::GameObject* FindLevelObject(engine::Scene* scene);
 // The `GameLevel` component of that object, or none.
 engine::Component* GameLevelOf(engine::GameObject* levelObject);
 // The level's room container (child 0 of "[LEVEL]").
-engine::GameObject* RoomContainerOf(engine::Component* gameLevel);
-// A room by object name under the container, and its `LevelScene`.
-engine::GameObject* RoomObject(engine::Component* gameLevel, const std::string& roomName);
+engine::GameObject* RoomContainerOf(engine::GameObject* levelObject);
+// A room by object name under the container, and the first room.
+engine::GameObject* RoomObject(engine::GameObject* levelObject, const std::string& roomName);
+engine::GameObject* FirstRoomObject(engine::GameObject* levelObject);
+// The room's `LevelScene`, or none.
 engine::Component* LevelSceneOf(engine::GameObject* room);
-// The first room (child 0 of the container).
-engine::Component* FirstRoom(engine::Component* gameLevel);
-// The room's "baseAmbienceColor".
-std::optional<engine::Color> RoomAmbienceColor(engine::Component* levelScene);
+// The room's "baseAmbienceColor" (of its first component that has one).
+std::optional<engine::Color> RoomAmbienceColor(engine::GameObject* room);
 // The level's "levelIdent" ("" when none).
 std::string LevelIdentOf(engine::Component* gameLevel);
 // Calls the level's load hook "InitializeGameLevel" when it has one.

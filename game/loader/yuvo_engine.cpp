@@ -61,6 +61,12 @@ void YuvoEngine::LoadGameLevel(const std::string& vexelSceneName, Action before,
     // on its way) leaves the levels loaded before it in place.
     r.unloadCurrent = !currLevelVexelSceneName.empty();
     queue_.push_back(std::move(r));
+    // Asked from Awake (the hand-over), the routine starts once this
+    // behaviour is live, in the same frame.
+    if (!running_ && isActiveAndEnabled()) BeginNext();
+}
+
+void YuvoEngine::OnEnable() {
     if (!running_) BeginNext();
 }
 
@@ -114,11 +120,13 @@ engine::Routine YuvoEngine::LoadRoutine(Request request) {
     } else {
         SetProgress(100);
         currLevelVexelSceneName = request.scene;
-        engine::Component* level = GameLevelOf(FindLevelObject(engine::SceneManager::GetSceneByName(request.scene)));
+        engine::GameObject* levelObject = FindLevelObject(engine::SceneManager::GetSceneByName(request.scene));
+        engine::Component* level = GameLevelOf(levelObject);
+        currLevelObject = levelObject;
         currGameLevel = level;
-        if (!level) engine::Log::Warning("[YuvoEngine] level scene '" + request.scene + "' has no [LEVEL] with a GameLevel");
+        if (!levelObject) engine::Log::Warning("[YuvoEngine] level scene '" + request.scene + "' has no [LEVEL]");
         InitializeGameLevel(level);
-        if (auto ambience = RoomAmbienceColor(FirstRoom(level))) engine::RenderSettings::ambientLight = *ambience;
+        if (auto ambience = RoomAmbienceColor(FirstRoomObject(levelObject))) engine::RenderSettings::ambientLight = *ambience;
         SetReminderEnabled(true);
         if (request.after) request.after();
         if (autoStartLevelAfterLoad) StartLevel();

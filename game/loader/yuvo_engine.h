@@ -35,6 +35,8 @@ public:
     bool autoStartLevelAfterLoad = true;
     std::string currLevelVexelSceneName;
     GameLevelRef currGameLevel;
+    // The loaded level's "[LEVEL]" object.
+    engine::Ref<engine::GameObject> currLevelObject;
     engine::Ref<engine::GameObject> myPlayer;
     bool fadeAfterLoad = false;
     engine::Ref<engine::GameObject> loaderUI;
@@ -55,6 +57,7 @@ public:
     float loaderProgress() const { return progress_; }
 
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
 
     // Named-call forms for scene action lists.

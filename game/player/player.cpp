@@ -28,8 +28,16 @@ void Player::TeleportTo(engine::Vector3 targetPos, engine::Vector3 targetRot) {
     if (engine::GameObject* cam = mainCamera.get()) cam->transform()->SetLocalEulerAngles({0, 0, 0});
 }
 
+bool Player::TeleportToObject(const std::string& objectName) {
+    engine::GameObject* target = engine::GameObject::FindIncludingInactive(objectName);
+    if (!target) return false;
+    TeleportTo(target->transform()->position(), target->transform()->eulerAngles());
+    return true;
+}
+
 }  // namespace ProjectHalcyra::YuvoPlayer
 
 YUVO_REGISTER(ProjectHalcyra::YuvoPlayer::Player) {
-    type.Field("mainCamera", &ProjectHalcyra::YuvoPlayer::Player::mainCamera);
+    type.Field("mainCamera", &ProjectHalcyra::YuvoPlayer::Player::mainCamera)
+        .Method("TeleportToObject", &ProjectHalcyra::YuvoPlayer::Player::TeleportToObjectNamed);
 }

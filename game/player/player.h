@@ -6,6 +6,8 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
+#include <string>
+
 #include "engine/math/vector.h"
 
 namespace ProjectHalcyra::YuvoPlayer {
@@ -22,6 +24,11 @@ public:
 
     // World position and world Euler angles; the view is levelled.
     void TeleportTo(engine::Vector3 targetPos, engine::Vector3 targetRot);
+
+    // Places the player at the world pose of the named object (spawn points,
+    // automation); false when there is none.
+    bool TeleportToObject(const std::string& objectName);
+    void TeleportToObjectNamed(const std::string& objectName) { TeleportToObject(objectName); }
 
     void Awake() override;
 };
