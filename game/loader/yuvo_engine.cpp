@@ -121,11 +121,11 @@ engine::Routine YuvoEngine::LoadRoutine(Request request) {
         SetProgress(100);
         currLevelVexelSceneName = request.scene;
         engine::GameObject* levelObject = FindLevelObject(engine::SceneManager::GetSceneByName(request.scene));
-        engine::Component* level = GameLevelOf(levelObject);
+        GameLevel* level = GameLevelOf(levelObject);
         currLevelObject = levelObject;
         currGameLevel = level;
-        if (!levelObject) engine::Log::Warning("[YuvoEngine] level scene '" + request.scene + "' has no [LEVEL]");
-        InitializeGameLevel(level);
+        if (!level) engine::Log::Warning("[YuvoEngine] level scene '" + request.scene + "' has no [LEVEL] with a GameLevel");
+        else level->InitializeGameLevel();
         if (auto ambience = RoomAmbienceColor(FirstRoomObject(levelObject))) engine::RenderSettings::ambientLight = *ambience;
         SetReminderEnabled(true);
         if (request.after) request.after();
