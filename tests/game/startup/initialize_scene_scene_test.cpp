@@ -199,8 +199,13 @@ TEST_F(InitializeSceneTest, ConsentIsAskedOncePerInstallThenTheHeadphonesNoticeA
     StepSeconds(0.6f);
     EXPECT_FLOAT_EQ(slider->value, 100);
     EXPECT_FALSE(s->_loadingProcess);
-    StepSeconds(0.6f);
-    EXPECT_TRUE(s->sceneRequested());
+    // Within 0.5 s of the full bar the next scene is asked (and then replaces this one).
+    engine::Ref<InitializeScene> live(s);
+    int frames = 0;
+    for (; frames < 60 && live && !live->sceneRequested(); ++frames) Step();
+    ASSERT_TRUE(live);
+    EXPECT_TRUE(live->sceneRequested());
+    EXPECT_LE(frames * 0.02f, 0.52f);
 
     // A later start on the same install goes straight to the bar.
     engine::SceneManager::Reset();
