@@ -30,7 +30,7 @@ void GameLight::SetVolumetricLightBeamActive(bool value) {
 
 void GameLight::SwitchVolumetricBeamMesh(int value) {
     if (value < 0 || static_cast<std::size_t>(value) >= beamMeshes.size()) {
-        engine::Log::Warning("[GameLight] " + DebugPath() + ": no beam mesh " + std::to_string(value) + " (of " +
+        engine::Log::Warning("[GameLight] " + gameObject()->Path() + ": no beam mesh " + std::to_string(value) + " (of " +
                              std::to_string(beamMeshes.size()) + ")");
         return;
     }
@@ -139,12 +139,12 @@ void GameLight::LoadTavrelComponentData(const SaveDataNodeParameters& data) {
         if (type >= 0 && type <= static_cast<int>(engine::LightType::Area))
             light->type = static_cast<engine::LightType>(type);
         else
-            engine::Log::Warning("[GameLight] " + DebugPath() + ": unknown light type " + std::to_string(type));
+            engine::Log::Warning("[GameLight] " + gameObject()->Path() + ": unknown light type " + std::to_string(type));
         const std::int32_t mode = data.GetParameterIntValue("RenderMode", 0);
         if (mode >= 0 && mode <= static_cast<int>(engine::LightRenderMode::ForceVertex))
             light->renderMode = static_cast<engine::LightRenderMode>(mode);
         else
-            engine::Log::Warning("[GameLight] " + DebugPath() + ": unknown render mode " + std::to_string(mode));
+            engine::Log::Warning("[GameLight] " + gameObject()->Path() + ": unknown render mode " + std::to_string(mode));
         light->range = data.GetParameterFloatValue("Range", 0);
         light->spotAngle = data.GetParameterFloatValue("SpotAngle", 0);
         light->intensity = data.GetParameterFloatValue("Intensity", 0);
@@ -169,7 +169,7 @@ void GameLight::LoadTavrelComponentData(const SaveDataNodeParameters& data) {
         if (shape >= 0 && shape <= kLastShapeNumber)
             p->shape.shapeType = static_cast<engine::ParticleSystemShapeType>(shape);
         else
-            engine::Log::Warning("[GameLight] " + DebugPath() + ": unknown particle shape " + std::to_string(shape));
+            engine::Log::Warning("[GameLight] " + gameObject()->Path() + ": unknown particle shape " + std::to_string(shape));
     }
     SetDustParticlesShapeRadius(data.GetParameterFloatValue("DustParticlesShapeRadius", 0));
     SetDustParticlesShapeAngle(data.GetParameterFloatValue("DustParticlesShapeAngle", 0));

@@ -46,7 +46,7 @@ void GameTrigger::LoadTavrelComponentData(const SaveDataNodeParameters& data) {
     if (kind >= 0 && kind <= static_cast<int>(Exciter::Mix)) {
         exciter = static_cast<Exciter>(kind);
     } else {
-        engine::Log::Warning("[GameTrigger] " + DebugPath() + ": unknown exciter " + std::to_string(kind) +
+        engine::Log::Warning("[GameTrigger] " + gameObject()->Path() + ": unknown exciter " + std::to_string(kind) +
                              ", the player is taken");
         exciter = Exciter::Player;
     }

@@ -18,7 +18,7 @@ int GameModelVariants::VariantCount() const {
 
 void GameModelVariants::SwitchVariant(int targetVariant) {
     if (targetVariant < 0 || targetVariant >= VariantCount()) {
-        engine::Log::Warning("[GameModelVariants] " + DebugPath() + ": no variant " + std::to_string(targetVariant) +
+        engine::Log::Warning("[GameModelVariants] " + gameObject()->Path() + ": no variant " + std::to_string(targetVariant) +
                              " (of " + std::to_string(VariantCount()) + ")");
         return;
     }
@@ -115,7 +115,7 @@ void DetailObjectsForEdit::LoadTavrelComponentData(const SaveDataNodeParameters&
     std::int32_t count = data.GetParameterIntValue("DetailsCount", 0);
     const auto parts = static_cast<std::int32_t>(detailTransforms.size());
     if (count < 0 || count > parts) {
-        engine::Log::Warning("[DetailObjectsForEdit] " + DebugPath() + ": the record holds " + std::to_string(count) +
+        engine::Log::Warning("[DetailObjectsForEdit] " + gameObject()->Path() + ": the record holds " + std::to_string(count) +
                              " detail parts, the object " + std::to_string(parts));
         count = std::clamp(count, 0, parts);
     }
