@@ -20,6 +20,9 @@ find_package(nlohmann_json REQUIRED)
 find_package(glm REQUIRED)
 if(YUVO_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  # Loopback HTTP servers of the tests. Debian builds cpp-httplib as a library
+  # (the header only declares); its flags must match the library's build.
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 if(YUVO_BUILD_BENCH)
   find_package(benchmark REQUIRED)

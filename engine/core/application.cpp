@@ -97,6 +97,8 @@ bool Application::ParseOptions(int argc, char** argv, AppOptions& out, std::stri
 
 void Application::Init(const AppOptions& options) {
     options_ = options;
+    // Headless runs are repeatable: every frame advances the same amount.
+    if (options_.headless && options_.fixedDelta <= 0) options_.fixedDelta = 1.0f / 60.0f;
     quitting_ = false;
     exitCode_ = 0;
     fixedAccumulator_ = 0;

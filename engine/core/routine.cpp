@@ -33,8 +33,10 @@ bool Routine::await_suspend(Handle parent) {
 }
 
 namespace detail {
+
 void SetWait(Routine::Handle h, WaitSpec spec) {
     spec.setOnFrame = Time::frameCount();
+    spec.extras = spec.condition || spec.child;
     h.promise().wait = std::move(spec);
 }
 }  // namespace detail
@@ -69,12 +71,14 @@ void WaitWhile::await_suspend(Routine::Handle h) const {
 }
 
 void WaitForEndOfFrame::await_suspend(Routine::Handle h) const {
+    World::Get().endOfFrameWaiters = true;
     WaitSpec w;
     w.kind = WaitSpec::Kind::EndOfFrame;
     detail::SetWait(h, std::move(w));
 }
 
 void WaitForFixedUpdate::await_suspend(Routine::Handle h) const {
+    World::Get().fixedStepWaiters = true;
     WaitSpec w;
     w.kind = WaitSpec::Kind::FixedUpdate;
     detail::SetWait(h, std::move(w));

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/time.h"
+
 namespace engine {
 
 struct RoutineState {
@@ -27,10 +29,11 @@ struct RoutineState {
 struct WaitSpec {
     enum class Kind { NextFrame, GameTime, RealTime, Condition, EndOfFrame, FixedUpdate, Routine };
     Kind kind = Kind::NextFrame;
+    bool extras = false;                    // condition or child is set
+    long long setOnFrame = 0;               // never resumes on the frame the wait was set
     double until = 0;                       // GameTime, RealTime
     std::function<bool()> condition;        // Condition: resume once true
     std::shared_ptr<RoutineState> child;    // Routine: resume once done
-    long long setOnFrame = 0;               // never resumes on the frame the wait was set
 };
 
 class Routine {
@@ -88,11 +91,22 @@ private:
 
 namespace detail {
 void SetWait(Routine::Handle h, WaitSpec spec);
+// The common wait, without rebuilding the spec.
+inline void SetNextFrame(Routine::Handle h) {
+    WaitSpec& w = h.promise().wait;
+    w.kind = WaitSpec::Kind::NextFrame;
+    w.setOnFrame = Time::frameCount();
+    if (w.extras) {
+        w.condition = nullptr;
+        w.child.reset();
+        w.extras = false;
+    }
 }
+}  // namespace detail
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::SetWait(h, {}); }
+    void await_suspend(Routine::Handle h) const { detail::SetNextFrame(h); }
     void await_resume() const noexcept {}
 };
 

@@ -59,12 +59,11 @@ void World::RemoveScene(Scene* scene) {
     auto it = std::find_if(scenes.begin(), scenes.end(), [&](auto& p) { return p.get() == scene; });
     if (it == scenes.end()) return;
     scene->loaded_ = false;
-    // Roots go one by one; OnDestroy of one may touch the others.
+    // Roots go in order; objects made by OnDestroy calls go in the next round.
     while (!scene->roots_.empty()) {
-        std::unique_ptr<GameObject> root = std::move(scene->roots_.front());
-        scene->roots_.erase(scene->roots_.begin());
-        root->parent_ = nullptr;
-        DestroyObjectTree(root.get());
+        std::vector<std::unique_ptr<GameObject>> roots = std::move(scene->roots_);
+        scene->roots_.clear();
+        for (auto& root : roots) DestroyObjectTree(root.get());
     }
     if (activeScene == scene) activeScene = nullptr;
     if (dontDestroyScene == scene) dontDestroyScene = nullptr;
@@ -181,118 +180,130 @@ void World::RunStarts() {
     }
 }
 
-void World::RunUpdate() {
+// One pass over the live behaviours. A single try block covers the loop (an
+// exception resumes the loop after the behaviour that raised it), which keeps
+// the per-behaviour cost at a plain virtual call.
+template <class F>
+void World::Pass(const char* what, F call) {
     ++updateDepth_;
     const size_t n = updateList.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = updateList[i];
-        if (b && b->started_ && !b->IsPendingDestroy()) Guard(b, "Update", [b] { b->Update(); });
+    size_t i = 0;
+    while (i < n) {
+        try {
+            for (; i < n; ++i) {
+                Behaviour* b = updateList[i];
+                if (b && b->started_ && !b->IsPendingDestroy()) call(b);
+            }
+        } catch (const std::exception& e) {
+            LogCallbackError(updateList[i], what, e.what());
+            ++i;
+        } catch (...) {
+            LogCallbackError(updateList[i], what, "unknown exception");
+            ++i;
+        }
     }
     --updateDepth_;
     CompactUpdateList();
+}
+
+void World::RunUpdate() {
+    Pass("Update", [](Behaviour* b) { b->Update(); });
 }
 
 void World::RunLateUpdate() {
-    ++updateDepth_;
-    const size_t n = updateList.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = updateList[i];
-        if (b && b->started_ && !b->IsPendingDestroy()) Guard(b, "LateUpdate", [b] { b->LateUpdate(); });
-    }
-    --updateDepth_;
-    CompactUpdateList();
+    Pass("LateUpdate", [](Behaviour* b) { b->LateUpdate(); });
 }
 
 void World::RunFixedUpdate() {
-    ++updateDepth_;
-    const size_t n = updateList.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = updateList[i];
-        if (b && b->started_ && !b->IsPendingDestroy()) Guard(b, "FixedUpdate", [b] { b->FixedUpdate(); });
-    }
-    --updateDepth_;
-    CompactUpdateList();
+    Pass("FixedUpdate", [](Behaviour* b) { b->FixedUpdate(); });
 }
 
 // ---- routines ----
 
 RoutineHandle World::StartRoutine(Behaviour* owner, Routine::Handle h) {
     if (!h) return {};
-    auto entry = std::make_unique<RoutineEntry>();
-    entry->handle = h;
-    entry->owner = owner;
-    entry->state = h.promise().state;
     h.promise().owner = owner;
-    RoutineEntry* raw = entry.get();
-    routines_.push_back(std::move(entry));
-    RoutineHandle handle(raw->state);
-    Resume(*raw);
+    RoutineEntry e;
+    e.handle = h;
+    e.owner = owner;
+    e.state = h.promise().state;
+    RoutineHandle handle(e.state);
+    routines_.push_back(std::move(e));
+    Resume(routines_.size() - 1);
     return handle;
 }
 
-void World::Resume(RoutineEntry& e) {
-    e.running = true;
-    e.handle.resume();
+// Entries live by value in one vector for a cache-friendly pass; a running
+// routine may start others (the vector grows), so entries are found again by
+// index after every resume.
+void World::Resume(size_t i) {
+    Routine::Handle h = routines_[i].handle;
+    routines_[i].running = true;
+    h.resume();
+    RoutineEntry& e = routines_[i];
     e.running = false;
     if (e.dead) {
         if (e.handle) e.handle.destroy();
         e.handle = nullptr;
         return;
     }
-    if (e.handle.done()) Finish(e);
+    if (e.handle.done()) Finish(i);
 }
 
-void World::Finish(RoutineEntry& e) {
-    if (auto ex = e.handle.promise().exception) {
-        try {
-            std::rethrow_exception(ex);
-        } catch (const std::exception& err) {
-            LogCallbackError(e.owner, "routine", err.what());
-        } catch (...) {
-            LogCallbackError(e.owner, "routine", "unknown exception");
+void World::Finish(size_t i) {
+    {
+        RoutineEntry& e = routines_[i];
+        if (auto ex = e.handle.promise().exception) {
+            try {
+                std::rethrow_exception(ex);
+            } catch (const std::exception& err) {
+                LogCallbackError(e.owner, "routine", err.what());
+            } catch (...) {
+                LogCallbackError(e.owner, "routine", "unknown exception");
+            }
         }
+        e.state->done = true;
+        e.handle.destroy();
+        e.handle = nullptr;
+        e.dead = true;
+        ++deadRoutines_;
     }
-    e.state->done = true;
-    e.handle.destroy();
-    e.handle = nullptr;
-    e.dead = true;
     // A routine waiting on this one goes on in the same frame.
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        RoutineEntry* p = routines_[i].get();
-        if (p->dead || p->running || !p->handle) continue;
-        const WaitSpec& w = p->handle.promise().wait;
-        if (w.kind == WaitSpec::Kind::Routine && w.child == e.state) Resume(*p);
+    const RoutineState* done = routines_[i].state.get();
+    for (size_t j = 0; j < routines_.size(); ++j) {
+        RoutineEntry& p = routines_[j];
+        if (p.dead || p.running || !p.handle) continue;
+        const WaitSpec& w = p.handle.promise().wait;
+        if (w.kind == WaitSpec::Kind::Routine && w.child.get() == done) Resume(j);
+    }
+}
+
+void World::Cancel(RoutineEntry& e) {
+    e.state->cancelled = true;
+    e.dead = true;
+    ++deadRoutines_;
+    if (!e.running) {
+        e.handle.destroy();
+        e.handle = nullptr;
     }
 }
 
 void World::StopRoutine(const std::shared_ptr<RoutineState>& state) {
     if (!state) return;
-    for (auto& e : routines_) {
-        if (e->dead || e->state != state) continue;
-        state->cancelled = true;
-        e->dead = true;
-        if (!e->running) {
-            e->handle.destroy();
-            e->handle = nullptr;
-        }
-    }
+    for (auto& e : routines_)
+        if (!e.dead && e.state == state) Cancel(e);
 }
 
 void World::StopRoutinesOf(const Behaviour* owner) {
-    for (auto& e : routines_) {
-        if (e->dead || e->owner != owner) continue;
-        e->state->cancelled = true;
-        e->dead = true;
-        if (!e->running) {
-            e->handle.destroy();
-            e->handle = nullptr;
-        }
-    }
+    if (!owner) return;
+    for (auto& e : routines_)
+        if (!e.dead && e.owner == owner) Cancel(e);
 }
 
 bool World::Ready(const RoutineEntry& e, WaitSpec::Kind phase) const {
     const WaitSpec& w = e.handle.promise().wait;
     if (phase == WaitSpec::Kind::EndOfFrame || phase == WaitSpec::Kind::FixedUpdate) return w.kind == phase;
+    if (w.kind == WaitSpec::Kind::NextFrame) return Time::frameCount() > w.setOnFrame;
     switch (w.kind) {
         case WaitSpec::Kind::EndOfFrame:
         case WaitSpec::Kind::FixedUpdate: return false;
@@ -301,7 +312,6 @@ bool World::Ready(const RoutineEntry& e, WaitSpec::Kind phase) const {
     }
     if (Time::frameCount() <= w.setOnFrame) return false;
     switch (w.kind) {
-        case WaitSpec::Kind::NextFrame: return true;
         case WaitSpec::Kind::GameTime: return Time::timeAsDouble() + kTimeEpsilon >= w.until;
         case WaitSpec::Kind::RealTime: return Time::unscaledTimeAsDouble() + kTimeEpsilon >= w.until;
         case WaitSpec::Kind::Condition: {
@@ -319,19 +329,29 @@ bool World::Ready(const RoutineEntry& e, WaitSpec::Kind phase) const {
 }
 
 void World::RunRoutines(WaitSpec::Kind phase) {
-    static int depth = 0;
-    ++depth;
-    const size_t n = routines_.size();
-    for (size_t i = 0; i < n; ++i) {
-        RoutineEntry* e = routines_[i].get();
-        if (e->dead || e->running || !e->handle) continue;
-        if (Ready(*e, phase)) Resume(*e);
+    if (phase == WaitSpec::Kind::EndOfFrame) {
+        if (!endOfFrameWaiters) return;
+        endOfFrameWaiters = false;
+    } else if (phase == WaitSpec::Kind::FixedUpdate) {
+        if (!fixedStepWaiters) return;
+        fixedStepWaiters = false;
     }
-    --depth;
-    if (depth == 0)
-        routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                       [](const std::unique_ptr<RoutineEntry>& e) { return e->dead && !e->running; }),
-                        routines_.end());
+    ++routineDepth_;
+    const size_t n = routines_.size();
+    const long long frame = Time::frameCount();
+    const bool normal = phase == WaitSpec::Kind::NextFrame;
+    for (size_t i = 0; i < n; ++i) {
+        const RoutineEntry& e = routines_[i];
+        if (e.dead || e.running || !e.handle) continue;
+        const WaitSpec& w = e.handle.promise().wait;
+        if (normal && w.kind == WaitSpec::Kind::NextFrame ? frame > w.setOnFrame : Ready(e, phase)) Resume(i);
+    }
+    --routineDepth_;
+    if (routineDepth_ == 0 && deadRoutines_ > 0) {
+        std::erase_if(routines_, [](const RoutineEntry& e) { return e.dead && !e.running; });
+        deadRoutines_ = 0;
+        for (const RoutineEntry& e : routines_) deadRoutines_ += e.dead ? 1 : 0;
+    }
 }
 
 // ---- delayed calls ----
@@ -500,11 +520,12 @@ void World::RunDestruction() {
 
 void World::Reset() {
     for (auto& e : routines_) {
-        if (e->handle && !e->running) e->handle.destroy();
-        e->handle = nullptr;
-        e->dead = true;
+        if (e.handle && !e.running) e.handle.destroy();
+        e.handle = nullptr;
+        e.dead = true;
     }
     routines_.clear();
+    deadRoutines_ = 0;
     while (!scenes.empty()) RemoveScene(scenes.front().get());
     for (auto& go : pendingObjects) DestroyObjectTree(go.get());
     pendingObjects.clear();

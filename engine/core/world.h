@@ -82,6 +82,11 @@ public:
     // Removes everything (tests).
     void Reset();
 
+    // Set by the awaiters; a pass over routines waiting for the end of the
+    // frame or a fixed step runs only when one may be waiting.
+    bool endOfFrameWaiters = false;
+    bool fixedStepWaiters = false;
+
     std::vector<Behaviour*> updateList;  // live behaviours; null slots are compacted
     std::vector<Ref<Behaviour>> startQueue;
 
@@ -93,13 +98,18 @@ private:
         bool running = false;
         bool dead = false;
     };
-    void Resume(RoutineEntry& e);
-    void Finish(RoutineEntry& e);
+    void Resume(size_t index);
+    void Finish(size_t index);
+    void Cancel(RoutineEntry& e);
     bool Ready(const RoutineEntry& e, WaitSpec::Kind phase) const;
-    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<RoutineEntry> routines_;
+    int routineDepth_ = 0;
+    int deadRoutines_ = 0;
     int updateDepth_ = 0;
     bool needsCompact_ = false;
     void CompactUpdateList();
+    template <class F>
+    void Pass(const char* what, F call);
     void DestroyObjectTree(GameObject* go);
     void MarkTreePending(GameObject* go);
 };

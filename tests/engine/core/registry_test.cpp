@@ -65,9 +65,12 @@ TEST_F(Registry, NamedEventsReachEveryComponentThatHasTheMethod) {
         log.Clear();
         s->got.clear();
         EXPECT_EQ(g->SendMessage(c.method, c.arg), c.receivers) << c.method;
-        if (c.recorded) EXPECT_EQ(s->got, std::vector<std::string>{c.recorded});
-        if (c.receivers == 0)
+        if (c.recorded) {
+            EXPECT_EQ(s->got, std::vector<std::string>{c.recorded});
+        }
+        if (c.receivers == 0) {
             EXPECT_TRUE(log.Contains(std::string("SendMessage ") + c.method + " has no receiver! (_LEVEL_EXTRA_DATA_)"));
+        }
     }
     EXPECT_EQ(o->opened, 1);
     EXPECT_EQ(g->SendMessage("EventMissing", {}, SendMessageOptions::DontRequireReceiver), 0);

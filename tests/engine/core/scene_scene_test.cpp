@@ -90,7 +90,9 @@ TEST_F(Scenes, DamagedOrMissingScenesAreReportedAndChangeNothing) {
         EXPECT_EQ(SceneManager::LoadScene(name), nullptr) << name;
         EXPECT_TRUE(log.ContainsPart(std::string("[SceneManager] cannot load scene '") + name + "'")) << name;
         EXPECT_NE(GameObject::Find("OtherRoot"), nullptr) << name;
-        if (std::string(name) == "Broken") EXPECT_TRUE(log.ContainsPart("unknown field 'nosuchfield' of Marker"));
+        if (std::string(name) == "Broken") {
+            EXPECT_TRUE(log.ContainsPart("unknown field 'nosuchfield' of Marker"));
+        }
     }
 }
 

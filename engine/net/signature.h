@@ -1,0 +1,29 @@
+#pragma once
+// Detached Ed25519 signatures over whole files (libsodium). An update archive
+// is trusted only after its signature checks out with the configured public
+// key; anything else removes the file so that nothing unverified stays behind.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct SignatureCheck {
+    bool ok = false;
+    std::string error;  // empty when ok
+};
+
+// Verifies `signature` (64 bytes) over the bytes of the file at `path` with
+// `publicKey` (32 bytes). On any failure other than a missing file the file
+// is deleted: a bad or missing signature, a key of the wrong size, a read error.
+SignatureCheck VerifyFileSignature(const std::string& path, std::span<const unsigned char> signature,
+                                   std::span<const unsigned char> publicKey);
+
+// Key and signature texts as servers and settings carry them: hex (either
+// case) or standard base64, surrounding blanks ignored. None when neither parses.
+std::optional<std::vector<unsigned char>> DecodeKeyText(std::string_view text);
+
+}  // namespace engine

@@ -1,0 +1,252 @@
+// The XML form on disk: exact bytes, round trips, what the reader accepts and
+// refuses, and what a failed write leaves behind.
+
+#include <gtest/gtest.h>
+
+#include <exception>
+
+#include "engine/io/atomic_file.h"
+#include "engine/io/files.h"
+#include "foundation/savedata/load_data_engine.h"
+#include "foundation/savedata/save_data_engine.h"
+#include "tests/support/scratch_dir.h"
+
+using namespace ProjectHalcyra;
+using engine::Files;
+using testing_support::ScratchDir;
+
+namespace {
+
+class SaveDataFileTest : public ::testing::Test {
+protected:
+    std::string folder() const { return dir_.str() + "/slot"; }
+    std::string Bytes(const std::string& name) const { return Files::ReadAllText(folder() + "/" + name); }
+    void WriteRaw(const std::string& name, const std::string& bytes) const {
+        Files::CreateDirectories(folder());
+        Files::WriteAllText(folder() + "/" + name, bytes);
+    }
+    SaveDataPtr ReadRaw(const std::string& bytes) const {
+        WriteRaw("raw.asset", bytes);
+        return LoadDataEngine::LoadFileViaAbsolutePath("raw.asset", folder());
+    }
+    ScratchDir dir_;
+};
+
+SaveDataPtr SmallDocument() {
+    auto doc = SaveData::Create("GLOBAL");
+    auto game = SaveDataNodeParameters::Create("Game");
+    game->AddParameter("slot", "0");
+    game->AddParameter("name", "a&b<c>\"d'e");
+    game->AddParameter("text", "line1\nline2\r\ttab");
+    auto i1 = SaveDataNodeParameters::Create("Item");
+    i1->AddParameter("id", 1);
+    auto i2 = SaveDataNodeParameters::Create("Item");
+    i2->AddParameter("id", 2);
+    doc->AddNode(game, SaveDataSubNodeList{i1, i2});
+    doc->AddNode(SaveDataNodeParameters::Create("Empty"));
+    auto player = SaveDataNodeParameters::Create("Player");
+    player->AddParameter("hp", 100);
+    player->AddParameter("pos", engine::Vector3(1, -2.5f, 0));
+    player->AddParameter("alive", true);
+    player->AddParameter("speed", 0.5f);
+    player->AddParameter("saved", engine::DateTime{2024, 3, 7, 21, 5, 2});
+    doc->AddNode(player);
+    return doc;
+}
+
+constexpr const char* kSmallDocument =
+    "<GLOBAL>\n"
+    "  <Game slot=\"0\" name=\"a&amp;b&lt;c&gt;&quot;d'e\" text=\"line1&#xA;line2&#xD;&#x9;tab\">\n"
+    "    <Item id=\"1\" />\n"
+    "    <Item id=\"2\" />\n"
+    "  </Game>\n"
+    "  <Empty />\n"
+    "  <Player hp=\"100\" pos=\"(1.00, -2.50, 0.00)\" alive=\"True\" speed=\"0.5\" saved=\"03/07/2024 21:05:02\" />\n"
+    "</GLOBAL>";
+
+TEST_F(SaveDataFileTest, WritesTheExactBytes) {
+    SaveDataEngine::SaveFileViaAbsolutePath("global.asset", folder(), SmallDocument());
+    EXPECT_EQ(Bytes("global.asset"), kSmallDocument);
+    EXPECT_EQ(SaveDataEngine::WriteToString(*SmallDocument()), kSmallDocument);
+}
+
+TEST_F(SaveDataFileTest, AnEmptyDocumentIsOneEmptyRootAndReadsBackEmpty) {
+    SaveDataEngine::SaveFileViaAbsolutePath("empty.asset", folder() + "/", SaveData::Create("LEVEL"));
+    EXPECT_EQ(Bytes("empty.asset"), "<LEVEL />");
+    auto back = LoadDataEngine::LoadFileViaAbsolutePath("empty.asset", folder());
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->nodes->empty());
+    EXPECT_EQ(back->docName, "");
+}
+
+TEST_F(SaveDataFileTest, WriteReadWriteGivesTheSameBytes) {
+    auto doc = SmallDocument();
+    auto odd = SaveDataNodeParameters::Create("\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87");  // Ключ
+    odd->AddParameter("v", std::string("ctl\x01\x1F\x7F end \xF0\x9F\x98\x80 &amp; ]]> <!-- x -->"));
+    odd->AddParameter("empty", "");
+    odd->AddParameter("crlf", "a\r\nb");
+    doc->AddNode(odd);
+    SaveDataEngine::SaveFileViaAbsolutePath("a.asset", folder(), doc);
+    std::string first = Bytes("a.asset");
+
+    auto back = LoadDataEngine::LoadFileViaAbsolutePath("a.asset", folder());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->docName, "");
+    EXPECT_THROW(SaveDataEngine::SaveFileViaAbsolutePath("b.asset", folder(), back), SaveDataWriteError);
+    back->docName = "GLOBAL";
+    SaveDataEngine::SaveFileViaAbsolutePath("b.asset", folder(), back);
+    EXPECT_EQ(Bytes("b.asset"), first);
+}
+
+TEST_F(SaveDataFileTest, ValuesReadBackUnchangedAsText) {
+    auto back = LoadDataEngine::ReadFromString(kSmallDocument);
+    auto game = back->GetNode("Game");
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->mainNodeData->GetParameterStringValue("name"), "a&b<c>\"d'e");
+    EXPECT_EQ(game->mainNodeData->GetParameterStringValue("text"), "line1\nline2\r\ttab");
+    ASSERT_EQ(game->subNodes.size(), 2u);
+    EXPECT_EQ(game->subNodes[1]->GetParameterIntValue("id"), 2);
+    auto player = back->GetNode("Player")->mainNodeData;
+    EXPECT_TRUE(player->GetParameterValue("hp")->IsText());
+    EXPECT_EQ(player->GetParameterIntValue("hp"), 100);
+    EXPECT_EQ(player->GetParameterVector3Value("pos").y, -2.5f);
+    EXPECT_TRUE(player->GetParameterBoolValue("alive"));
+    EXPECT_EQ(player->GetParameterFloatValue("speed"), 0.5f);
+    // Parameters keep file order.
+    std::vector<std::string> keys;
+    for (auto& [k, v] : *player->nodeParameters) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"hp", "pos", "alive", "speed", "saved"}));
+}
+
+TEST_F(SaveDataFileTest, AMissingFileIsNoneButAnEmptyFileIsAnError) {
+    EXPECT_EQ(LoadDataEngine::LoadFileViaAbsolutePath("none.asset", folder()), nullptr);
+    EXPECT_EQ(LoadDataEngine::LoadFileViaAbsolutePath("none.asset", dir_.str() + "/no/such/folder"), nullptr);
+    WriteRaw("empty.asset", "");
+    EXPECT_THROW(LoadDataEngine::LoadFileViaAbsolutePath("empty.asset", folder()), SaveDataReadError);
+    Files::CreateDirectories(folder() + "/dir.asset");
+    EXPECT_EQ(LoadDataEngine::LoadFileViaAbsolutePath("dir.asset", folder()), nullptr);
+}
+
+TEST_F(SaveDataFileTest, TheReaderAcceptsOtherWellFormedLayouts) {
+    struct Case {
+        const char* what;
+        const char* xml;
+    } cases[] = {
+        {"declaration, BOM, other spacing, root attributes",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Root a=\"1\">\r\n\t<N k=\"v\">"
+         "<S x=\"1\"></S>\n</N>\n</Root>\n"},
+        {"comments around the root", "<!-- saved --><Root><N k=\"v\"><S x=\"1\"/></N></Root><!-- end -->"},
+        {"deeper elements ignored", "<Root><N k=\"v\"><S x=\"1\"><Deep y=\"2\"><Deeper/></Deep></S></N></Root>"},
+        {"references", "<Root><N k=\"&#118;\"><S x=\"&#x31;\"/></N></Root>"},
+    };
+    for (const auto& c : cases) {
+        auto doc = ReadRaw(c.xml);
+        ASSERT_NE(doc, nullptr) << c.what;
+        ASSERT_EQ(doc->nodes->size(), 1u) << c.what;
+        auto n = doc->GetNode(0);
+        EXPECT_EQ(n->mainNodeData->nodeTitle, "N") << c.what;
+        EXPECT_EQ(n->mainNodeData->GetParameterStringValue("k"), "v") << c.what;
+        ASSERT_EQ(n->subNodes.size(), 1u) << c.what;
+        EXPECT_EQ(n->subNodes[0]->GetParameterIntValue("x"), 1) << c.what;
+        EXPECT_EQ(n->subNodes[0]->nodeParameters->size(), 1u) << c.what;
+    }
+    // Literal white space in a value is normalised to blanks, as XML says.
+    auto doc = ReadRaw("<R><N v=\"a\nb\tc\r\nd\" q='it&apos;s \"x\"'/></R>");
+    EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("v"), "a b c d");
+    EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("q"), "it's \"x\"");
+}
+
+TEST_F(SaveDataFileTest, TheReaderRefusesMalformedDocumentsAndForeignContent) {
+    struct Case {
+        const char* what;
+        const char* xml;
+    } cases[] = {
+        {"empty", ""},
+        {"only blanks", "  \n"},
+        {"unclosed", "<R><N>"},
+        {"mismatched", "<R><N></R>"},
+        {"two roots", "<R/><Q/>"},
+        {"text before the root", "junk<R/>"},
+        {"text after the root", "<R/>junk"},
+        {"text among nodes", "<R>text<N/></R>"},
+        {"comment among nodes", "<R><!-- c --><N/></R>"},
+        {"cdata among nodes", "<R><![CDATA[x]]></R>"},
+        {"pi among nodes", "<R><?pi x?></R>"},
+        {"text among sub-nodes", "<R><N>text</N></R>"},
+        {"comment among sub-nodes", "<R><N><!-- c --></N></R>"},
+        {"document type", "<!DOCTYPE R [<!ENTITY e \"x\">]><R><N v=\"&e;\"/></R>"},
+        {"unknown entity", "<R><N v=\"&e;\"/></R>"},
+        {"bare ampersand", "<R><N v=\"a & b\"/></R>"},
+        {"less-than in value", "<R><N v=\"a<b\"/></R>"},
+        {"NUL reference", "<R><N v=\"&#0;\"/></R>"},
+        {"surrogate reference", "<R><N v=\"&#xD800;\"/></R>"},
+        {"huge reference", "<R><N v=\"&#x110000;\"/></R>"},
+        {"attribute twice", "<R><N v=\"1\" v=\"2\"/></R>"},
+    };
+    for (const auto& c : cases) EXPECT_THROW(ReadRaw(c.xml), SaveDataReadError) << c.what;
+}
+
+TEST_F(SaveDataFileTest, ABadNameOrMissingValueFailsBeforeTheFileIsTouched) {
+    SaveDataEngine::SaveFileViaAbsolutePath("g.asset", folder(), SmallDocument());
+    struct Case {
+        const char* what;
+        std::function<void(SaveData&)> spoil;
+    } cases[] = {
+        {"empty document name", [](SaveData& d) { d.docName = ""; }},
+        {"document name with a blank", [](SaveData& d) { d.docName = "MY DOC"; }},
+        {"document name starting with a digit", [](SaveData& d) { d.docName = "1DOC"; }},
+        {"node title with a colon", [](SaveData& d) { d.GetNode(0)->mainNodeData->nodeTitle = "a:b"; }},
+        {"sub-node title with a slash", [](SaveData& d) { d.GetNode(0)->subNodes[0]->nodeTitle = "a/b"; }},
+        {"key with a quote", [](SaveData& d) { d.GetNode(2)->mainNodeData->AddParameter("k\"", "v"); }},
+        {"key that is empty", [](SaveData& d) { d.GetNode(2)->mainNodeData->AddParameter("", "v"); }},
+        {"parameter without value", [](SaveData& d) { d.GetNode(2)->mainNodeData->AddParameter("x", SaveDataValue()); }},
+        {"value holding NUL", [](SaveData& d) { d.GetNode(2)->mainNodeData->AddParameter("x", std::string("a\0b", 3)); }},
+        {"node that is none", [](SaveData& d) { d.nodes->push_back(nullptr); }},
+        {"sub-node that is none", [](SaveData& d) { d.GetNode(0)->subNodes.push_back(nullptr); }},
+    };
+    for (const auto& c : cases) {
+        auto doc = SmallDocument();
+        c.spoil(*doc);
+        EXPECT_THROW(SaveDataEngine::SaveFileViaAbsolutePath("g.asset", folder(), doc), SaveDataWriteError) << c.what;
+        EXPECT_EQ(Bytes("g.asset"), kSmallDocument) << c.what;
+    }
+}
+
+TEST_F(SaveDataFileTest, FileNamesMustBeOnePlainName) {
+    auto doc = SmallDocument();
+    const std::string names[] = {"", ".", "..", "../global.asset", "a/b.asset", "a\\b.asset", "x..y",
+                                 std::string("a\0b", 3)};
+    for (const auto& name : names) {
+        EXPECT_THROW(SaveDataEngine::SaveFileViaAbsolutePath(name, folder(), doc), SaveDataPathError) << name;
+        EXPECT_THROW(LoadDataEngine::LoadFileViaAbsolutePath(name, folder()), SaveDataPathError) << name;
+    }
+    EXPECT_THROW(SaveDataEngine::SaveFileViaAbsolutePath("g.asset", "", doc), SaveDataPathError);
+    EXPECT_FALSE(Files::DirectoryExists(dir_ / "global.asset"));
+}
+
+TEST_F(SaveDataFileTest, MissingFoldersAreCreatedAndFileSystemErrorsAreRaised) {
+    std::string deep = dir_.str() + "/PROJECTS/Demo/Levels/House";
+    SaveDataEngine::SaveFileViaAbsolutePath("House.level", deep, SmallDocument());
+    EXPECT_EQ(Files::ReadAllText(deep + "/House.level"), kSmallDocument);
+
+    Files::WriteAllText(dir_ / "plainfile", "x");
+    try {
+        SaveDataEngine::SaveFileViaAbsolutePath("a.asset", dir_.str() + "/plainfile/sub", SmallDocument());
+        FAIL() << "no error";
+    } catch (const SaveDataIoError& e) {
+        EXPECT_THROW(std::rethrow_if_nested(e), engine::IoError);
+    }
+}
+
+TEST_F(SaveDataFileTest, AFailedWriteKeepsThePreviousFile) {
+    SaveDataEngine::SaveFileViaAbsolutePath("g.asset", folder(), SmallDocument());
+    auto other = SaveData::Create("GLOBAL");
+    other->AddNode(SaveDataNodeParameters::Create("Game"));
+    engine::ScopedAtomicWriteFault fault(
+        [](engine::AtomicWriteStage s, const auto&) { return s == engine::AtomicWriteStage::TempWritten; });
+    EXPECT_THROW(SaveDataEngine::SaveFileViaAbsolutePath("g.asset", folder(), other), SaveDataIoError);
+    EXPECT_EQ(Bytes("g.asset"), kSmallDocument);
+    EXPECT_EQ(Files::ListFiles(folder()).size(), 1u);
+}
+
+}  // namespace
