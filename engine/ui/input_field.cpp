@@ -6,7 +6,8 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/clipboard.h"
+#include "engine/platform/clipboard.h"
+#include "engine/render/text/utf8.h"
 
 YUVO_REGISTER(engine::ui::InputField) {
     type.Field("text", &InputField::text_)
@@ -38,17 +39,9 @@ namespace engine::ui {
 
 namespace {
 
-std::u32string Decode(std::string_view s) {
-    std::u32string out;
-    for (size_t pos = 0; pos < s.size();) out.push_back(Utf8Next(s, pos));
-    return out;
-}
-
-std::string Encode(const std::u32string& s) {
-    std::string out;
-    for (char32_t c : s) Utf8Append(out, c);
-    return out;
-}
+std::u32string Decode(std::string_view s) { return Utf8Decode(s); }
+std::string Encode(const std::u32string& s) { return Utf8Encode(s); }
+int Length(std::string_view s) { return static_cast<int>(Utf8Length(s)); }
 
 bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
@@ -277,7 +270,7 @@ void InputField::PrepareTextComponent() {
 std::string InputField::DisplayText() const {
     if (inputType_ != InputType::Password) return text_;
     std::string out;
-    int n = Utf8Length(text_);
+    int n = Length(text_);
     for (int i = 0; i < n; ++i) Utf8Append(out, asteriskChar);
     return out;
 }
@@ -326,7 +319,7 @@ void InputField::ActivateInputField() {
     allowInput_ = true;
     originalText_ = text_;
     wasCanceled_ = false;
-    int len = Utf8Length(text_);
+    int len = Length(text_);
     if (onFocusSelectAll) {
         anchor_ = 0;
         focus_ = len;
@@ -380,25 +373,25 @@ void InputField::OnDisable() {
 // ---- caret ----
 
 void InputField::SetCaretPosition(int p) {
-    int len = Utf8Length(text_);
+    int len = Length(text_);
     anchor_ = focus_ = std::clamp(p, 0, len);
     RestartBlink();
     UpdateLabel();
 }
 
 void InputField::SetSelectionAnchorPosition(int p) {
-    anchor_ = std::clamp(p, 0, Utf8Length(text_));
+    anchor_ = std::clamp(p, 0, Length(text_));
     UpdateLabel();
 }
 
 void InputField::SetSelectionFocusPosition(int p) {
-    focus_ = std::clamp(p, 0, Utf8Length(text_));
+    focus_ = std::clamp(p, 0, Length(text_));
     UpdateLabel();
 }
 
 void InputField::SelectAll() {
     anchor_ = 0;
-    focus_ = Utf8Length(text_);
+    focus_ = Length(text_);
     UpdateLabel();
 }
 
@@ -410,7 +403,7 @@ void InputField::MoveTextStart(bool shift) {
 }
 
 void InputField::MoveTextEnd(bool shift) {
-    focus_ = Utf8Length(text_);
+    focus_ = Length(text_);
     if (!shift) anchor_ = focus_;
     RestartBlink();
     UpdateLabel();
@@ -465,9 +458,9 @@ void InputField::MoveVertical(int lines, bool shift) {
     if (line < 0) {
         focus_ = 0;
     } else if (line >= static_cast<int>(l.lines.size())) {
-        focus_ = Utf8Length(text_);
+        focus_ = Length(text_);
     } else {
-        const TextLine& tl = l.lines[line];
+        const UITextLine& tl = l.lines[line];
         focus_ = CaretIndexAt(l, {c.position.x, tl.top - tl.height * 0.5f});
     }
     if (!shift) anchor_ = focus_;
@@ -611,12 +604,12 @@ void InputField::OnUpdateSelected(BaseEventData& e) {
             used = true;
         }
         if (Input::GetKeyDown(KeyCode::C)) {
-            if (inputType_ != InputType::Password) Clipboard::SetText(SelectedText());
+            if (inputType_ != InputType::Password) engine::Clipboard::SetText(SelectedText());
             used = true;
         }
         if (Input::GetKeyDown(KeyCode::X)) {
             if (inputType_ != InputType::Password && !readOnly_) {
-                Clipboard::SetText(SelectedText());
+                engine::Clipboard::SetText(SelectedText());
                 std::u32string s = Decode(text_);
                 DeleteSelection(s);
                 Commit(s);
@@ -624,7 +617,7 @@ void InputField::OnUpdateSelected(BaseEventData& e) {
             used = true;
         }
         if (Input::GetKeyDown(KeyCode::V)) {
-            Paste(Clipboard::GetText());
+            Paste(engine::Clipboard::GetText());
             used = true;
         }
     }
@@ -665,8 +658,7 @@ void InputField::OnUpdateSelected(BaseEventData& e) {
     // Typed text (control keys held mean shortcuts, not text).
     if (!ctrl) {
         const std::string& typed = Input::inputString();
-        for (size_t pos = 0; pos < typed.size();) {
-            char32_t c = Utf8Next(typed, pos);
+        for (char32_t c : Utf8Decode(typed)) {
             if (c == '\b') {
                 Backspace();
             } else if (c == '\n' || c == '\r') {
@@ -756,7 +748,7 @@ void InputField::DecorateUnder(const TextLayoutResult& l, std::vector<UIQuad>& q
     if (!allowInput_ || !hasSelection() || l.carets.empty()) return;
     int last = static_cast<int>(l.carets.size()) - 1;
     int a = std::clamp(std::min(anchor_, focus_), 0, last), b = std::clamp(std::max(anchor_, focus_), 0, last);
-    for (const TextLine& line : l.lines) {
+    for (const UITextLine& line : l.lines) {
         int s = std::max(a, line.startChar), en = std::min(b, line.endChar);
         if (s > en || (s == en && !(a <= line.endChar && b > line.endChar))) continue;
         float x0 = l.carets[s].position.x, x1 = l.carets[en].position.x;

@@ -115,8 +115,8 @@ void Text::SetDecorator(ITextDecorator* d) {
     SetVerticesDirty();
 }
 
-TextSettings Text::GenerationSettings(Vector2 extents) const {
-    TextSettings s;
+TextGenerationSettings Text::GenerationSettings(Vector2 extents) const {
+    TextGenerationSettings s;
     s.font = font_;
     s.fontSize = fontSize_;
     s.fontStyle = fontStyle_;
@@ -154,7 +154,7 @@ void Text::OnPopulateMesh(std::vector<UIQuad>& quads) {
     Vector2 offset = decorator_ ? decorator_->TextOffset() : Vector2{};
     if (decorator_) decorator_->DecorateUnder(l, quads);
     bool clipToRect = offset.x != 0 || offset.y != 0;
-    for (const GlyphQuad& g : l.glyphs) {
+    for (const UIGlyph& g : l.glyphs) {
         Vector2 mn = g.min + offset, mx = g.max + offset;
         // A scrolled field shows only the glyphs inside it.
         if (clipToRect) {
@@ -168,14 +168,14 @@ void Text::OnPopulateMesh(std::vector<UIQuad>& quads) {
 
 float Text::preferredWidth() const {
     RectTransform* rt = rectTransform();
-    TextSettings s = GenerationSettings(rt ? rt->rect().size() : Vector2{});
+    TextGenerationSettings s = GenerationSettings(rt ? rt->rect().size() : Vector2{});
     s.bestFit = false;
     return UISystem::Get().textLayout().PreferredWidth(text_, s);
 }
 
 float Text::preferredHeight() const {
     RectTransform* rt = rectTransform();
-    TextSettings s = GenerationSettings(rt ? rt->rect().size() : Vector2{});
+    TextGenerationSettings s = GenerationSettings(rt ? rt->rect().size() : Vector2{});
     s.bestFit = false;
     return UISystem::Get().textLayout().PreferredHeight(text_, s);
 }

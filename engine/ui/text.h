@@ -56,7 +56,7 @@ public:
 
     // The layout as drawn (up to date with the rect and settings).
     const TextLayoutResult& layout();
-    TextSettings GenerationSettings(Vector2 extents) const;
+    TextGenerationSettings GenerationSettings(Vector2 extents) const;
     void SetDecorator(ITextDecorator* d);
     ITextDecorator* decorator() const { return decorator_; }
 

@@ -1,70 +1,13 @@
 #include "engine/ui/text_layout.h"
 
+#include "engine/render/text/utf8.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 
 namespace engine::ui {
-
-// ---- UTF-8 ----
-
-char32_t Utf8Next(std::string_view s, size_t& pos) {
-    auto c = static_cast<unsigned char>(s[pos]);
-    if (c < 0x80) {
-        ++pos;
-        return c;
-    }
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    if (extra < 0 || c > 0xF4 || pos + static_cast<size_t>(extra) >= s.size()) {
-        ++pos;
-        return 0xFFFD;
-    }
-    char32_t cp = c & (0x3F >> extra);
-    for (int i = 1; i <= extra; ++i) {
-        auto cc = static_cast<unsigned char>(s[pos + i]);
-        if ((cc & 0xC0) != 0x80) {
-            ++pos;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    pos += extra + 1;
-    return cp;
-}
-
-int Utf8Length(std::string_view s) {
-    int n = 0;
-    for (size_t pos = 0; pos < s.size();) {
-        Utf8Next(s, pos);
-        ++n;
-    }
-    return n;
-}
-
-size_t Utf8Offset(std::string_view s, int index) {
-    size_t pos = 0;
-    for (int i = 0; i < index && pos < s.size(); ++i) Utf8Next(s, pos);
-    return pos;
-}
-
-void Utf8Append(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 bool ParseHtmlColor(std::string_view s, Color& out) {
     static const struct {
@@ -150,7 +93,8 @@ void Parse(std::string_view text, bool richText, float baseSize, std::vector<Cha
                 continue;
             }
         }
-        char32_t cp = Utf8Next(text, pos);
+        char32_t cp = 0;
+        Utf8Next(text, pos, cp);
         if (cp == '\r') continue;
         Char c{cp, tags.colors.empty() ? Color() : tags.colors.back(), !tags.colors.empty(),
                tags.sizes.empty() ? baseSize : tags.sizes.back()};
@@ -230,7 +174,7 @@ std::string StripRichText(std::string_view text) {
     return out;
 }
 
-void MonospaceTextLayout::Layout(std::string_view text, const TextSettings& s, TextLayoutResult& out) {
+void MonospaceTextLayout::Layout(std::string_view text, const TextGenerationSettings& s, TextLayoutResult& out) {
     out.Clear();
     std::vector<Char> chars;
     std::vector<LineSpan> lines;
@@ -323,7 +267,7 @@ void MonospaceTextLayout::Layout(std::string_view text, const TextSettings& s, T
     }
 }
 
-float MonospaceTextLayout::PreferredWidth(std::string_view text, const TextSettings& s) {
+float MonospaceTextLayout::PreferredWidth(std::string_view text, const TextGenerationSettings& s) {
     std::vector<Char> chars;
     std::vector<LineSpan> lines;
     Parse(text, s.richText, static_cast<float>(std::max(1, s.fontSize)), chars);
@@ -331,7 +275,7 @@ float MonospaceTextLayout::PreferredWidth(std::string_view text, const TextSetti
     return MaxWidth(lines);
 }
 
-float MonospaceTextLayout::PreferredHeight(std::string_view text, const TextSettings& s) {
+float MonospaceTextLayout::PreferredHeight(std::string_view text, const TextGenerationSettings& s) {
     std::vector<Char> chars;
     std::vector<LineSpan> lines;
     float base = static_cast<float>(std::max(1, s.fontSize));
@@ -350,7 +294,7 @@ int CaretIndexAt(const TextLayoutResult& layout, Vector2 p) {
             line = static_cast<int>(i);
             break;
         }
-    const TextLine& l = layout.lines[line];
+    const UITextLine& l = layout.lines[line];
     int best = l.startChar;
     float bestD = Mathf::Infinity;
     for (int i = l.startChar; i <= l.endChar && i < static_cast<int>(layout.carets.size()); ++i) {

@@ -13,11 +13,11 @@
 
 namespace engine::ui {
 
-enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
-enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
-enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
+using engine::FontStyle;
+using engine::HorizontalWrapMode;
+using engine::VerticalWrapMode;
 
-struct TextSettings {
+struct TextGenerationSettings {
     std::string font;
     int fontSize = 14;
     FontStyle fontStyle = FontStyle::Normal;
@@ -35,7 +35,7 @@ struct TextSettings {
     float scaleFactor = 1;  // screen pixels per canvas unit, for crisp glyphs
 };
 
-struct GlyphQuad {
+struct UIGlyph {
     Vector2 min, max;  // local space of the rect
     Vector2 uvMin, uvMax;
     Color color;
@@ -49,7 +49,7 @@ struct CaretPosition {
     int line = 0;
 };
 
-struct TextLine {
+struct UITextLine {
     int startChar = 0;  // first character of the line
     int endChar = 0;    // one past its last character (a break is not counted)
     float top = 0;      // local y of the line's top
@@ -58,10 +58,10 @@ struct TextLine {
 };
 
 struct TextLayoutResult {
-    std::vector<GlyphQuad> glyphs;
+    std::vector<UIGlyph> glyphs;
     // One per character of the visible text (tags removed) and one after the last.
     std::vector<CaretPosition> carets;
-    std::vector<TextLine> lines;
+    std::vector<UITextLine> lines;
     Vector2 size;  // widest line, height of all lines shown
     int fontSizeUsed = 0;
     int characterCount = 0;  // characters of the visible text (code points)
@@ -80,11 +80,11 @@ struct TextLayoutResult {
 class ITextLayout {
 public:
     virtual ~ITextLayout() = default;
-    virtual void Layout(std::string_view text, const TextSettings& settings, TextLayoutResult& out) = 0;
+    virtual void Layout(std::string_view text, const TextGenerationSettings& settings, TextLayoutResult& out) = 0;
     // Width of the widest line laid out without wrapping.
-    virtual float PreferredWidth(std::string_view text, const TextSettings& settings) = 0;
+    virtual float PreferredWidth(std::string_view text, const TextGenerationSettings& settings) = 0;
     // Height when wrapped at settings.extents.x (not truncated).
-    virtual float PreferredHeight(std::string_view text, const TextSettings& settings) = 0;
+    virtual float PreferredHeight(std::string_view text, const TextGenerationSettings& settings) = 0;
 };
 
 // Fixed-advance cells: every character is advance x size wide, every line
@@ -95,21 +95,14 @@ public:
     float advance = 0.5f;
     float lineHeight = 1.2f;
 
-    void Layout(std::string_view text, const TextSettings& settings, TextLayoutResult& out) override;
-    float PreferredWidth(std::string_view text, const TextSettings& settings) override;
-    float PreferredHeight(std::string_view text, const TextSettings& settings) override;
+    void Layout(std::string_view text, const TextGenerationSettings& settings, TextLayoutResult& out) override;
+    float PreferredWidth(std::string_view text, const TextGenerationSettings& settings) override;
+    float PreferredHeight(std::string_view text, const TextGenerationSettings& settings) override;
 };
 
 // The character index whose caret is nearest a local point (input fields).
 int CaretIndexAt(const TextLayoutResult& layout, Vector2 localPoint);
 
-// ---- UTF-8 helpers ----
-int Utf8Length(std::string_view s);
-// Byte offset of code point index i (clamped to the end).
-size_t Utf8Offset(std::string_view s, int index);
-// Decodes the code point at byte offset pos and advances pos; bad bytes read as U+FFFD.
-char32_t Utf8Next(std::string_view s, size_t& pos);
-void Utf8Append(std::string& out, char32_t cp);
 // The text with the rich-text tags the layouts understand removed.
 std::string StripRichText(std::string_view text);
 // Parses "#RRGGBB", "#RRGGBBAA" or a colour name (red, green, blue, white,

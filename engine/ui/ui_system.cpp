@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/font_text_layout.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/mask.h"
@@ -62,7 +63,16 @@ void UISystem::SetScreenSize(Vector2 pixels) {
     SetAllVisualDirty();
 }
 
-ITextLayout& UISystem::textLayout() { return textLayout_ ? *textLayout_ : *fallbackLayout_; }
+ITextLayout& UISystem::textLayout() {
+    if (textLayout_) return *textLayout_;
+    // The text renderer's layout once its fonts load; fixed cells without fonts.
+    if (!fontLayoutTried_) {
+        fontLayoutTried_ = true;
+        TextSystem& system = TextSystem::Default();
+        if (system.FontCount() > 0) fontLayout_ = std::make_shared<FontTextLayout>(system);
+    }
+    return fontLayout_ ? *fontLayout_ : *fallbackLayout_;
+}
 
 void UISystem::SetTextLayout(std::shared_ptr<ITextLayout> layout) {
     textLayout_ = std::move(layout);

@@ -77,7 +77,8 @@ public:
 
     // ---- text ----
     ITextLayout& textLayout();
-    // Replaces the text layout (the text renderer's, or a test's); none restores the built-in one.
+    // The text renderer's layout by default (fixed-advance cells when no font
+    // loads); a test or tool may set another. None restores the default.
     void SetTextLayout(std::shared_ptr<ITextLayout> layout);
 
     // ---- registration ----
@@ -112,6 +113,8 @@ private:
     std::vector<Canvas*> unitOrder_;
     std::shared_ptr<ITextLayout> textLayout_;
     std::shared_ptr<ITextLayout> fallbackLayout_;
+    std::shared_ptr<ITextLayout> fontLayout_;
+    bool fontLayoutTried_ = false;
 };
 
 }  // namespace engine::ui

@@ -6,14 +6,15 @@
 
 #include "engine/core/registry.h"
 #include "engine/math/color.h"
+#include "engine/render/text/text.h"
 #include "engine/math/geometry.h"
 #include "engine/math/vector.h"
 
 namespace engine::ui {
 
-// Where text or children sit inside a rect; rows top to bottom, columns left to right.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
-                        LowerCenter, LowerRight };
+// Where text or children sit inside a rect (the text layout's anchors):
+// rows top to bottom, columns left to right.
+using engine::TextAnchor;
 
 // Horizontal alignment 0, 0.5 or 1 of an anchor; vertical 0 (upper), 0.5 or 1 (lower).
 inline float AnchorColumn(TextAnchor a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
@@ -36,7 +37,8 @@ enum class TextureKind : std::uint8_t { None, Asset, GlyphAtlas };
 
 struct TextureRef {
     TextureKind kind = TextureKind::None;
-    const void* handle = nullptr;
+    const void* handle = nullptr;  // the Asset, or the TextSystem that owns the atlas
+    int page = 0;                  // atlas page id (GlyphAtlas)
     bool operator==(const TextureRef&) const = default;
 };
 
