@@ -101,6 +101,8 @@ void Canvas::OnEnable() {
     UIBehaviour::OnEnable();
     UISystem::Get().AddCanvas(this);
     UISystem::Get().SetAllVisualDirty();
+    // A root canvas covers the screen from its first frame on.
+    UISystem::Get().ApplyRootNow(this);
 }
 
 void Canvas::OnDisable() {
@@ -116,34 +118,53 @@ void Canvas::RegisterPart(UIParts& parts, bool add) { SetPartSlot(parts.canvas, 
 
 // ---- scaler ----
 
+namespace {
+// The canvas of a scaler takes a new scale at once.
+void Reapply(CanvasScaler* s) {
+    UISystem::Get().SetDirty();
+    if (s->isActiveAndEnabled())
+        if (Canvas* c = s->GetComponent<Canvas>()) UISystem::Get().ApplyRootNow(c);
+}
+}  // namespace
+
+void CanvasScaler::OnEnable() {
+    UIBehaviour::OnEnable();
+    Reapply(this);
+}
+
+void CanvasScaler::OnDisable() {
+    UIBehaviour::OnDisable();
+    if (Canvas* c = GetComponent<Canvas>()) UISystem::Get().ApplyRootNow(c);
+}
+
 void CanvasScaler::SetUiScaleMode(ScaleMode m) {
     uiScaleMode_ = m;
-    UISystem::Get().SetDirty();
+    Reapply(this);
 }
 
 void CanvasScaler::SetScaleFactor(float f) {
     scaleFactor_ = std::max(0.01f, f);
-    UISystem::Get().SetDirty();
+    Reapply(this);
 }
 
 void CanvasScaler::SetReferenceResolution(Vector2 r) {
     referenceResolution_ = r;
-    UISystem::Get().SetDirty();
+    Reapply(this);
 }
 
 void CanvasScaler::SetScreenMatchMode(ScreenMatchMode m) {
     screenMatchMode_ = m;
-    UISystem::Get().SetDirty();
+    Reapply(this);
 }
 
 void CanvasScaler::SetMatchWidthOrHeight(float m) {
     matchWidthOrHeight_ = Mathf::Clamp01(m);
-    UISystem::Get().SetDirty();
+    Reapply(this);
 }
 
 void CanvasScaler::SetReferencePixelsPerUnit(float v) {
     referencePixelsPerUnit_ = v;
-    UISystem::Get().SetDirty();
+    Reapply(this);
 }
 
 float CanvasScaler::ComputeScaleFactor(Vector2 screen, float dpi) const {

@@ -127,6 +127,9 @@ public:
     // The scale factor for a screen of this size (pixels) and density.
     float ComputeScaleFactor(Vector2 screenSize, float screenDpi) const;
 
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     ScaleMode uiScaleMode_ = ScaleMode::ConstantPixelSize;
     float scaleFactor_ = 1;

@@ -176,6 +176,10 @@ void UISystem::Update() {
     dirty_ = false;
 }
 
+void UISystem::ApplyRootNow(Canvas* root) {
+    if (root && root->isActiveAndEnabled() && root->isRootCanvas()) ApplyRoot(root);
+}
+
 void UISystem::ApplyRoot(Canvas* root) {
     RectTransform* rt = root->rectTransform();
     if (!rt) return;

@@ -81,6 +81,9 @@ public:
     // loads); a test or tool may set another. None restores the default.
     void SetTextLayout(std::shared_ptr<ITextLayout> layout);
 
+    // Sizes and scales a root canvas to the screen now (the pass does it each frame).
+    void ApplyRootNow(Canvas* root);
+
     // ---- registration ----
     void AddCanvas(Canvas* c);
     void RemoveCanvas(Canvas* c);
