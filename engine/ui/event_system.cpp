@@ -116,7 +116,18 @@ void EventSystem::Update() {
 }
 
 void EventSystem::Process() {
-    UISystem::Get().UpdateIfDirty();
+    // Hit tests need the tree as it is now: a frame with pointer input runs the
+    // canvas pass first (it catches changes the UI is not told of, such as a
+    // new sibling order); a quiet frame only when something was marked.
+    Vector3 mouse = Input::mousePosition();
+    bool activity = Input::touchCount() > 0 || Input::mouseScrollDelta().sqrMagnitude() > 0 ||
+                    mouse.x != lastMouse_.x || mouse.y != lastMouse_.y;
+    for (int b = 0; b < 3; ++b) activity = activity || Input::GetMouseButtonDown(b) || Input::GetMouseButtonUp(b);
+    lastMouse_ = {mouse.x, mouse.y};
+    if (activity)
+        UISystem::Get().Update();
+    else
+        UISystem::Get().UpdateIfDirty();
     bool used = SendUpdateSelected();
     if (Input::touchCount() > 0)
         ProcessTouches();
