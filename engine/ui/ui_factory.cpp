@@ -111,7 +111,8 @@ Toggle* UIFactory::CreateToggle(Transform* parent, const std::string& name, cons
     RectTransform* lbl = CreateStretched(rt, "Label");
     lbl->SetOffsetMin({size.y + 3, 1});
     lbl->SetOffsetMax({0, -2});
-    AddText(lbl->gameObject(), label, TextAnchor::MiddleLeft, style.text)->SetRaycastTarget(false);
+    // The label takes presses too, so the whole row toggles.
+    AddText(lbl->gameObject(), label, TextAnchor::MiddleLeft, style.text);
     toggle->SetTargetGraphic(bgImage);
     toggle->SetGraphic(markImage);
     toggle->SetIsOnWithoutNotify(true);
