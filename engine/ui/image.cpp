@@ -27,34 +27,39 @@ namespace engine::ui {
 
 // ---- sprites ----
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Asset> texture, Vector2 textureSize, Rect rect,
-                                       Vector4 border, float pixelsPerUnit) {
-    auto s = std::make_shared<Sprite>();
-    s->texture = std::move(texture);
-    s->textureSize = textureSize;
-    s->rect = rect;
-    s->border = border;
-    s->pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 100;
-    return s;
+namespace {
+// Scene files name textures of raw images by path: they load as 2D textures.
+const bool g_textureLoader = [] {
+    Resources::RegisterLoader<Texture>([](const std::string& path) -> std::shared_ptr<Asset> {
+        return Resources::Load<Texture2D>(path);
+    });
+    return true;
+}();
+}  // namespace
+
+TextureRef TextureOf(const Texture* t) { return t ? TextureRef{TextureKind::Asset, t, 0} : TextureRef{}; }
+
+TextureRef SpriteTexture(const Sprite& s) { return TextureOf(s.texture.get()); }
+
+Vector4 SpriteBorder(const Sprite& s) { return {s.border.left, s.border.bottom, s.border.right, s.border.top}; }
+
+bool SpriteHasBorder(const Sprite& s) {
+    return s.border.left > 0 || s.border.bottom > 0 || s.border.right > 0 || s.border.top > 0;
 }
 
-TextureRef Sprite::textureRef() const {
-    return texture ? TextureRef{TextureKind::Asset, texture.get()} : TextureRef{};
+Vector4 SpriteOuterUV(const Sprite& s) {
+    Rect uv = s.textureRect();
+    return {uv.xMin(), uv.yMin(), uv.xMax(), uv.yMax()};
 }
 
-Vector4 Sprite::outerUV() const {
-    if (textureSize.x <= 0 || textureSize.y <= 0) return {0, 0, 1, 1};
-    return {rect.xMin() / textureSize.x, rect.yMin() / textureSize.y, rect.xMax() / textureSize.x,
-            rect.yMax() / textureSize.y};
-}
-
-Vector4 Sprite::innerUV() const {
-    if (textureSize.x <= 0 || textureSize.y <= 0) {
-        float w = rect.width > 0 ? rect.width : 1, h = rect.height > 0 ? rect.height : 1;
-        return {border.x / w, border.y / h, 1 - border.z / w, 1 - border.w / h};
-    }
-    return {(rect.xMin() + border.x) / textureSize.x, (rect.yMin() + border.y) / textureSize.y,
-            (rect.xMax() - border.z) / textureSize.x, (rect.yMax() - border.w) / textureSize.y};
+Vector4 SpriteInnerUV(const Sprite& s) {
+    Vector4 b = SpriteBorder(s);
+    float w = s.texture && s.texture->width() > 0 ? static_cast<float>(s.texture->width()) : s.rect.width;
+    float h = s.texture && s.texture->height() > 0 ? static_cast<float>(s.texture->height()) : s.rect.height;
+    if (w <= 0 || h <= 0) return {0, 0, 1, 1};
+    float ox = s.texture ? 0 : s.rect.x, oy = s.texture ? 0 : s.rect.y;
+    return {(s.rect.xMin() - ox + b.x) / w, (s.rect.yMin() - oy + b.y) / h, (s.rect.xMax() - ox - b.z) / w,
+            (s.rect.yMax() - oy - b.w) / h};
 }
 
 // ---- image ----
@@ -132,14 +137,14 @@ float Image::pixelsPerUnit() const {
 float Image::preferredWidth() const {
     if (!active()) return 0;
     float ppu = pixelsPerUnit() * pixelsPerUnitMultiplier_;
-    if (type_ == Type::Sliced || type_ == Type::Tiled) return (active()->border.x + active()->border.z) / ppu;
+    if (type_ == Type::Sliced || type_ == Type::Tiled) return (SpriteBorder(*active()).x + SpriteBorder(*active()).z) / ppu;
     return active()->rect.width / ppu;
 }
 
 float Image::preferredHeight() const {
     if (!active()) return 0;
     float ppu = pixelsPerUnit() * pixelsPerUnitMultiplier_;
-    if (type_ == Type::Sliced || type_ == Type::Tiled) return (active()->border.y + active()->border.w) / ppu;
+    if (type_ == Type::Sliced || type_ == Type::Tiled) return (SpriteBorder(*active()).y + SpriteBorder(*active()).w) / ppu;
     return active()->rect.height / ppu;
 }
 
@@ -187,20 +192,21 @@ void Image::OnPopulateMesh(std::vector<UIQuad>& quads) {
 
 void Image::GenerateSimple(std::vector<UIQuad>& quads, bool keepAspect) {
     Vector4 v = DrawingDimensions(keepAspect);
-    Vector4 uv = active()->outerUV();
-    quads.push_back(MakeQuad({v.x, v.y}, {v.z, v.w}, {uv.x, uv.y}, {uv.z, uv.w}, color_, active()->textureRef()));
+    Vector4 uv = SpriteOuterUV(*active());
+    quads.push_back(MakeQuad({v.x, v.y}, {v.z, v.w}, {uv.x, uv.y}, {uv.z, uv.w}, color_, SpriteTexture(*active())));
 }
 
 void Image::GenerateSliced(std::vector<UIQuad>& quads) {
-    if (!active()->hasBorder()) {
+    if (!SpriteHasBorder(*active())) {
         GenerateSimple(quads, false);
         return;
     }
-    Vector4 outer = active()->outerUV(), inner = active()->innerUV();
+    Vector4 outer = SpriteOuterUV(*active()), inner = SpriteInnerUV(*active());
     Rect r = GetPixelAdjustedRect();
     Rect original = rectTransform()->rect();
     float ppu = pixelsPerUnit() * pixelsPerUnitMultiplier_;
-    Vector4 b = {active()->border.x / ppu, active()->border.y / ppu, active()->border.z / ppu, active()->border.w / ppu};
+    Vector4 b = SpriteBorder(*active());
+    b = {b.x / ppu, b.y / ppu, b.z / ppu, b.w / ppu};
     // Borders shrink to fit a rect smaller than both of them together.
     for (int axis = 0; axis < 2; ++axis) {
         float size = axis == 0 ? r.width : r.height;
@@ -226,13 +232,13 @@ void Image::GenerateSliced(std::vector<UIQuad>& quads) {
             if (!fillCenter_ && x == 1 && y == 1) continue;
             if (xs[x + 1] - xs[x] <= 0 || ys[y + 1] - ys[y] <= 0) continue;
             quads.push_back(MakeQuad({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]},
-                                     color_, active()->textureRef()));
+                                     color_, SpriteTexture(*active())));
         }
 }
 
 void Image::GenerateTiled(std::vector<UIQuad>& quads) {
     // Bordered sprites keep their border: they draw sliced.
-    if (active()->hasBorder()) {
+    if (SpriteHasBorder(*active())) {
         GenerateSliced(quads);
         return;
     }
@@ -240,7 +246,7 @@ void Image::GenerateTiled(std::vector<UIQuad>& quads) {
     float ppu = pixelsPerUnit() * pixelsPerUnitMultiplier_;
     float tw = active()->rect.width / ppu, th = active()->rect.height / ppu;
     if (tw <= 0 || th <= 0 || r.width <= 0 || r.height <= 0) return;
-    Vector4 uv = active()->outerUV();
+    Vector4 uv = SpriteOuterUV(*active());
     // Too many tiles would flood the draw list: widen the tiles.
     constexpr float kMaxTiles = 128;
     if (r.width / tw > kMaxTiles) tw = r.width / kMaxTiles;
@@ -250,7 +256,7 @@ void Image::GenerateTiled(std::vector<UIQuad>& quads) {
         for (float x = r.xMin(); x < r.xMax() - 1e-4f; x += tw) {
             float x1 = std::min(x + tw, r.xMax());
             Vector2 uvMax{uv.x + (uv.z - uv.x) * (x1 - x) / tw, uv.y + (uv.w - uv.y) * (y1 - y) / th};
-            quads.push_back(MakeQuad({x, y}, {x1, y1}, {uv.x, uv.y}, uvMax, color_, active()->textureRef()));
+            quads.push_back(MakeQuad({x, y}, {x1, y1}, {uv.x, uv.y}, uvMax, color_, SpriteTexture(*active())));
         }
     }
 }
@@ -334,7 +340,7 @@ UIQuad QuadOf(const Vector2* xy, const Vector2* uv, Color color, TextureRef tex)
 void Image::GenerateFilled(std::vector<UIQuad>& quads) {
     if (fillAmount_ < 0.001f) return;
     Vector4 v = DrawingDimensions(preserveAspect_);
-    Vector4 outer = active()->outerUV();
+    Vector4 outer = SpriteOuterUV(*active());
     float tx0 = outer.x, ty0 = outer.y, tx1 = outer.z, ty1 = outer.w;
     if (fillMethod_ == FillMethod::Horizontal || fillMethod_ == FillMethod::Vertical) {
         if (fillMethod_ == FillMethod::Horizontal) {
@@ -359,7 +365,7 @@ void Image::GenerateFilled(std::vector<UIQuad>& quads) {
     }
     Vector2 xy[4] = {{v.x, v.y}, {v.x, v.w}, {v.z, v.w}, {v.z, v.y}};
     Vector2 uv[4] = {{tx0, ty0}, {tx0, ty1}, {tx1, ty1}, {tx1, ty0}};
-    TextureRef tex = active()->textureRef();
+    TextureRef tex = SpriteTexture(*active());
     if (fillAmount_ < 1 && fillMethod_ != FillMethod::Horizontal && fillMethod_ != FillMethod::Vertical) {
         auto place = [&](float fx0, float fx1, float fy0, float fy1) {
             xy[0].x = xy[1].x = Mathf::Lerp(v.x, v.z, fx0);
@@ -423,7 +429,7 @@ void Image::GenerateFilled(std::vector<UIQuad>& quads) {
 
 // ---- raw image ----
 
-void RawImage::SetTexture(std::shared_ptr<Asset> t) {
+void RawImage::SetTexture(std::shared_ptr<Texture> t) {
     if (t == texture_) return;
     texture_ = std::move(t);
     SetVerticesDirty();
@@ -437,15 +443,15 @@ void RawImage::SetUvRect(Rect r) {
 
 void RawImage::SetNativeSize() {
     RectTransform* rt = rectTransform();
-    if (!texture_ || !rt || !textureSizeOf) return;
-    Vector2 size = textureSizeOf(texture_.get());
+    if (!texture_ || !rt) return;
+    Vector2 size{static_cast<float>(texture_->width()), static_cast<float>(texture_->height())};
     rt->SetAnchorMax(rt->anchorMin());
     rt->SetSizeDelta({size.x * uvRect_.width, size.y * uvRect_.height});
 }
 
 void RawImage::OnPopulateMesh(std::vector<UIQuad>& quads) {
     Rect r = GetPixelAdjustedRect();
-    TextureRef tex = texture_ ? TextureRef{TextureKind::Asset, texture_.get()} : TextureRef{};
+    TextureRef tex = TextureOf(texture_.get());
     quads.push_back(MakeQuad(r.min(), r.max(), {uvRect_.xMin(), uvRect_.yMin()}, {uvRect_.xMax(), uvRect_.yMax()},
                              color_, tex));
 }

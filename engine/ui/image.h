@@ -7,29 +7,24 @@
 #include <memory>
 
 #include "engine/core/resources.h"
+#include "engine/render/components.h"
+#include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
 
 namespace engine::ui {
 
-// A region of a texture with a nine-slice border, in texture pixels (origin
-// lower left). The texture is the renderer's asset; none draws white.
-class Sprite : public Asset {
-public:
-    std::shared_ptr<Asset> texture;
-    Vector2 textureSize;  // pixels of the whole texture
-    Rect rect;            // the region, pixels
-    Vector4 border;       // left, bottom, right, top, pixels
-    Vector2 pivot{0.5f, 0.5f};
-    float pixelsPerUnit = 100;
-
-    static std::shared_ptr<Sprite> Create(std::shared_ptr<Asset> texture, Vector2 textureSize, Rect rect,
-                                          Vector4 border = {}, float pixelsPerUnit = 100);
-    TextureRef textureRef() const;
-    // UV bounds (xMin, yMin, xMax, yMax) of the region and of its centre inside the border.
-    Vector4 outerUV() const;
-    Vector4 innerUV() const;
-    bool hasBorder() const { return border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0; }
-};
+// Sprites are the renderer's: a region of a texture with a nine-slice border
+// (texture pixels, origin lower left). These read them for drawing.
+using engine::Sprite;
+TextureRef SpriteTexture(const Sprite& s);
+// UV bounds (xMin, yMin, xMax, yMax) of the region and of its centre inside the border.
+Vector4 SpriteOuterUV(const Sprite& s);
+Vector4 SpriteInnerUV(const Sprite& s);
+bool SpriteHasBorder(const Sprite& s);
+// The border as (left, bottom, right, top) texture pixels.
+Vector4 SpriteBorder(const Sprite& s);
+// A texture as a draw-list handle.
+TextureRef TextureOf(const Texture* t);
 
 class Image : public Graphic {
     YUVO_COMPONENT(Image, Graphic)
@@ -96,23 +91,20 @@ private:
     float pixelsPerUnitMultiplier_ = 1;
 };
 
-// Draws a texture asset (also a render target) through uvRect.
+// Draws a texture (also a render target) through uvRect.
 class RawImage : public Graphic {
     YUVO_COMPONENT(RawImage, Graphic)
 public:
     RawImage() = default;
-    const std::shared_ptr<Asset>& texture() const { return texture_; }
-    void SetTexture(std::shared_ptr<Asset> t);
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
+    void SetTexture(std::shared_ptr<Texture> t);
     Rect uvRect() const { return uvRect_; }
     void SetUvRect(Rect r);
     void SetNativeSize() override;
     void OnPopulateMesh(std::vector<UIQuad>& quads) override;
 
-    // Pixel size of a texture asset; the renderer sets it (none: unknown, 0 x 0).
-    static inline std::function<Vector2(const Asset*)> textureSizeOf;
-
 private:
-    std::shared_ptr<Asset> texture_;
+    std::shared_ptr<Texture> texture_;
     Rect uvRect_{0, 0, 1, 1};
 };
 

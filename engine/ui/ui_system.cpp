@@ -57,9 +57,23 @@ void UISystem::Reset() {
     dirty_ = true;
 }
 
+Vector2 UISystem::screenSize() const {
+    if (!fixedScreen_ && screenSource) {
+        Vector2 s = screenSource();
+        if (s.x > 0 && s.y > 0) return s;
+    }
+    return screenSize_;
+}
+
 void UISystem::SetScreenSize(Vector2 pixels) {
+    fixedScreen_ = true;
     if (Same(pixels, screenSize_)) return;
     screenSize_ = pixels;
+    SetAllVisualDirty();
+}
+
+void UISystem::FollowDisplay() {
+    fixedScreen_ = false;
     SetAllVisualDirty();
 }
 
@@ -164,6 +178,10 @@ void UISystem::Update() {
         fading_.swap(running);
     }
     tabCounter_ = 0;
+    if (Vector2 screen = screenSize(); !Same(screen, lastScreen_)) {
+        lastScreen_ = screen;
+        for (Canvas* c : canvases_) c->visualDirty_ = true;
+    }
     roots_.clear();
     for (Canvas* c : canvases_)
         if (c->isActiveAndEnabled() && c->isRootCanvas()) roots_.push_back(c);
@@ -186,7 +204,8 @@ void UISystem::ApplyRoot(Canvas* root) {
     CanvasScaler* scaler = root->GetComponent<CanvasScaler>();
     if (scaler && !scaler->isActiveAndEnabled()) scaler = nullptr;
     if (root->renderMode_ == RenderMode::WorldSpace) return;
-    float scale = scaler ? scaler->ComputeScaleFactor(screenSize_, screenDpi_) : root->scaleFactor_;
+    Vector2 screen = screenSize();
+    float scale = scaler ? scaler->ComputeScaleFactor(screen, screenDpi()) : root->scaleFactor_;
     if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
     if (scale != root->scaleFactor_) {
         root->scaleFactor_ = scale;
@@ -195,8 +214,8 @@ void UISystem::ApplyRoot(Canvas* root) {
     if (scaler) root->referencePixelsPerUnit_ = scaler->referencePixelsPerUnit();
     rt->SetAnchors({0, 0}, {0, 0});
     rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta(screenSize_ / scale);
-    rt->SetAnchoredPosition(screenSize_ * 0.5f);
+    rt->SetSizeDelta(screen / scale);
+    rt->SetAnchoredPosition(screen * 0.5f);
     Vector3 s{scale, scale, scale};
     if (!Same(rt->localScale(), s)) rt->SetLocalScale(s);
     Quaternion q = rt->localRotation();
@@ -457,6 +476,7 @@ void UISystem::RaycastAll(Vector2 sp, std::vector<RaycastResult>& out) {
         if (!root || !root->raycastable_) continue;
         bool world = root->renderMode_ == RenderMode::WorldSpace;
         const ICanvasCamera* cam = root->worldCamera_;
+        if (world && !cam && defaultWorldCamera) cam = defaultWorldCamera();
         if (world && !cam) continue;
         Ray ray = world ? cam->ScreenPointToRay(sp) : Ray();
         for (auto t = unit->targets_.rbegin(); t != unit->targets_.rend(); ++t) {

@@ -7,6 +7,7 @@
 // Also the pointer-hit test over every canvas (top-most first), the screen
 // size the canvases cover, and the text layout the text components use.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,12 +41,19 @@ class UISystem {
 public:
     static UISystem& Get();
 
-    // Size of the screen in pixels that screen-space canvases cover. The
-    // renderer sets it from the window; headless runs keep the default.
-    Vector2 screenSize() const { return screenSize_; }
+    // Size of the screen in pixels that screen-space canvases cover: the
+    // renderer's frame (screenSource), unless a fixed size was set (tests, tools).
+    Vector2 screenSize() const;
     void SetScreenSize(Vector2 pixels);
-    float screenDpi() const { return screenDpi_; }
+    // Follow the renderer's frame again.
+    void FollowDisplay();
+    float screenDpi() const { return dpiSource ? dpiSource() : screenDpi_; }
     void SetScreenDpi(float dpi) { screenDpi_ = dpi; }
+    // Set by the renderer's side of the UI.
+    static inline std::function<Vector2()> screenSource;
+    static inline std::function<float()> dpiSource;
+    // The camera through which world-space canvases without their own are hit.
+    static inline std::function<const ICanvasCamera*()> defaultWorldCamera;
 
     // The whole pass (the frame's UI layout stage).
     void Update();
@@ -101,6 +109,8 @@ private:
     void SortDrawOrder();
 
     Vector2 screenSize_{1280, 720};
+    bool fixedScreen_ = false;
+    Vector2 lastScreen_;
     float screenDpi_ = 96;
     bool dirty_ = true;
     bool rebuildingLayout_ = false;

@@ -67,23 +67,3 @@ inline bool Same(const Rect& a, const Rect& b) {
 inline bool Same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 }  // namespace engine::ui
-
-namespace engine {
-
-// Rect fields: [x, y, width, height] in scene files.
-template <>
-struct FieldTraits<Rect> : SimpleFieldTraits<Rect> {
-    static std::string TypeName() { return "Rect"; }
-    static Value ToValue(const Rect& r) { return Value(Vector4(r.x, r.y, r.width, r.height)); }
-    static void FromValue(Rect& d, const Value& v) {
-        Vector4 q = v.AsVector4();
-        d = Rect(q.x, q.y, q.z, q.w);
-    }
-    static void FromJson(Rect& d, const Json& j, LoadContext&) {
-        Vector4 q = detail::JsonVector4(j);
-        d = Rect(q.x, q.y, q.z, q.w);
-    }
-    static Json ToJson(const Rect& r) { return Json::array({r.x, r.y, r.width, r.height}); }
-};
-
-}  // namespace engine

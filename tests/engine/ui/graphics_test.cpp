@@ -8,9 +8,6 @@ using namespace uitest;
 
 namespace {
 
-// A fake texture asset.
-struct FakeTexture : Asset {};
-
 float QuadArea(const UIQuad& q) {
     float a = 0;
     for (int i = 0; i < 4; ++i) {
@@ -40,9 +37,10 @@ using Graphics = UITest;
 
 TEST_F(Graphics, ImageTypesBuildTheirQuads) {
     Canvas* canvas = MakeCanvas();
-    auto texture = std::make_shared<FakeTexture>();
+    auto texture = std::make_shared<Texture2D>(256, 256);
     // A 64 x 64 region of a 256 x 256 texture with a 16-pixel border.
-    auto sprite = Sprite::Create(texture, {256, 256}, {64, 128, 64, 64}, {16, 16, 16, 16}, 100);
+    auto sprite = Sprite::Create(texture, {64, 128, 64, 64});
+    sprite->border = {16, 16, 16, 16};
     Image* img = MakeImageAt(canvas->transform(), "Image", 0, 0, 200, 100);
     img->SetSprite(sprite);
     struct Case {
@@ -55,7 +53,7 @@ TEST_F(Graphics, ImageTypesBuildTheirQuads) {
         {"sliced", [&] { img->SetType(Image::Type::Sliced); }, 9, 200 * 100},
         {"sliced hollow", [&] { img->SetFillCenter(false); }, 8, 200 * 100 - 168 * 68},
         {"tiled", [&] {
-             img->SetSprite(Sprite::Create(texture, {256, 256}, {0, 0, 64, 64}));
+             img->SetSprite(Sprite::Create(texture, {0, 0, 64, 64}));
              img->SetType(Image::Type::Tiled);
          }, 8, 200 * 100},  // 64-unit tiles: 4 across (the last cut), 2 down
         {"filled horizontally a quarter from the right", [&] {
@@ -82,7 +80,7 @@ TEST_F(Graphics, ImageTypesBuildTheirQuads) {
         float area = 0;
         for (const UIQuad& q : mesh) area += QuadArea(q);
         EXPECT_NEAR(area, c.area, 1.0f) << c.what;
-        for (const UIQuad& q : mesh) EXPECT_EQ(q.texture.handle, texture.get()) << c.what;
+        for (const UIQuad& q : mesh) EXPECT_EQ(q.texture, TextureOf(texture.get())) << c.what;
     }
     // The simple image samples exactly its region.
     img->SetSprite(sprite);

@@ -13,8 +13,32 @@
 
 namespace uitest {
 
-using namespace engine;
+// The toolkit's names, and the engine's the tests use (engine::Image, the
+// renderer's decoded images, stays out: the toolkit's Image is meant).
 using namespace engine::ui;
+using engine::ActionList;
+using engine::Application;
+using engine::Behaviour;
+using engine::Color;
+using engine::Component;
+using engine::DestroyImmediate;
+using engine::GameObject;
+using engine::Input;
+using engine::KeyCode;
+using engine::Quaternion;
+using engine::Ray;
+using engine::Rect;
+using engine::SceneManager;
+using engine::Texture2D;
+using engine::TextSystem;
+using engine::Transform;
+using engine::TypeInfo;
+using engine::TypeRegistry;
+using engine::Value;
+using engine::Vector2;
+using engine::Vector3;
+using engine::Vector4;
+using engine::World;
 
 class UITest : public testsupport::EngineTest {
 protected:

@@ -200,7 +200,7 @@ TEST_F(Widgets, DropdownShowsItsListAndTakesAChoice) {
 
     // Options with images show the chosen image in the caption.
     d->ClearOptions();
-    auto sprite = Sprite::Create(nullptr, {64, 64}, {0, 0, 64, 64});
+    auto sprite = Sprite::Create(nullptr, {0, 0, 64, 64});
     d->AddOptions(std::vector<Dropdown::OptionData>{{"One", sprite}, {"Two"}});
     Image* caption = UIFactory::CreateImage(d->transform(), "Caption Image", {20, 20}, Color::white());
     d->SetCaptionImage(caption);
