@@ -43,6 +43,13 @@ Text* AddText(GameObject* go, const std::string& s, TextAnchor alignment, Color 
     return t;
 }
 
+// A one-line label of a control: a line a little taller than its rect still shows.
+Text* AddLabel(GameObject* go, const std::string& s, TextAnchor alignment, Color color) {
+    Text* t = AddText(go, s, alignment, color);
+    t->SetVerticalOverflow(VerticalWrapMode::Overflow);
+    return t;
+}
+
 }  // namespace
 
 Canvas* UIFactory::CreateCanvas(const std::string& name, Vector2 referenceResolution, float match) {
@@ -93,7 +100,7 @@ Button* UIFactory::CreateButton(Transform* parent, const std::string& name, cons
     AddImage(rt->gameObject(), style.control, style.standard, true);
     auto* button = rt->gameObject()->AddComponent<Button>();
     RectTransform* t = CreateStretched(rt, "Text");
-    AddText(t->gameObject(), label, TextAnchor::MiddleCenter, style.text)->SetRaycastTarget(false);
+    AddLabel(t->gameObject(), label, TextAnchor::MiddleCenter, style.text)->SetRaycastTarget(false);
     return button;
 }
 
@@ -112,7 +119,7 @@ Toggle* UIFactory::CreateToggle(Transform* parent, const std::string& name, cons
     lbl->SetOffsetMin({size.y + 3, 1});
     lbl->SetOffsetMax({0, -2});
     // The label takes presses too, so the whole row toggles.
-    AddText(lbl->gameObject(), label, TextAnchor::MiddleLeft, style.text);
+    AddLabel(lbl->gameObject(), label, TextAnchor::MiddleLeft, style.text);
     toggle->SetTargetGraphic(bgImage);
     toggle->SetGraphic(markImage);
     toggle->SetIsOnWithoutNotify(true);
@@ -166,7 +173,7 @@ InputField* UIFactory::CreateInputField(Transform* parent, const std::string& na
     RectTransform* ph = CreateStretched(rt, "Placeholder");
     ph->SetOffsetMin({10, 6});
     ph->SetOffsetMax({-10, -7});
-    Text* phText = AddText(ph->gameObject(), placeholder, TextAnchor::MiddleLeft, style.placeholder);
+    Text* phText = AddLabel(ph->gameObject(), placeholder, TextAnchor::MiddleLeft, style.placeholder);
     phText->SetFontStyle(FontStyle::Italic);
     phText->SetRaycastTarget(false);
     RectTransform* tx = CreateStretched(rt, "Text");
@@ -187,7 +194,7 @@ Dropdown* UIFactory::CreateDropdown(Transform* parent, const std::string& name, 
     RectTransform* label = CreateStretched(rt, "Label");
     label->SetOffsetMin({10, 6});
     label->SetOffsetMax({-25, -7});
-    Text* caption = AddText(label->gameObject(), "", TextAnchor::MiddleLeft, style.text);
+    Text* caption = AddLabel(label->gameObject(), "", TextAnchor::MiddleLeft, style.text);
     caption->SetRaycastTarget(false);
     RectTransform* arrow = CreateRect(rt, "Arrow", {20, 20});
     arrow->SetAnchors({1, 0.5f}, {1, 0.5f});
@@ -223,7 +230,7 @@ Dropdown* UIFactory::CreateDropdown(Transform* parent, const std::string& name, 
     RectTransform* itemLabel = CreateStretched(item, "Item Label");
     itemLabel->SetOffsetMin({20, 1});
     itemLabel->SetOffsetMax({-10, -2});
-    Text* itemText = AddText(itemLabel->gameObject(), "Option", TextAnchor::MiddleLeft, style.text);
+    Text* itemText = AddLabel(itemLabel->gameObject(), "Option", TextAnchor::MiddleLeft, style.text);
     itemText->SetRaycastTarget(false);
     itemToggle->SetTargetGraphic(itemBgImage);
     itemToggle->SetGraphic(checkImage);
