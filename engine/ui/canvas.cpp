@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 
@@ -93,6 +94,12 @@ Canvas* Canvas::rootCanvas() const {
 int Canvas::renderOrder() const {
     if (isRootCanvas() || overrideSorting_) return sortingOrder_;
     return rootCanvas()->sortingOrder_;
+}
+
+void Canvas::QueueColourPatch(Graphic* g) {
+    if (g->colourQueued) return;
+    g->colourQueued = true;
+    colourPatches_.emplace_back(g);
 }
 
 void Canvas::ForceUpdateCanvases() { UISystem::Get().Update(); }

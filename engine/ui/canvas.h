@@ -67,9 +67,12 @@ public:
     void RegisterPart(UIParts& parts, bool add) override;
     // The next canvas pass rebuilds this canvas's draw list.
     void MarkVisualDirty() { visualDirty_ = true; }
+    // The next canvas pass recolours the graphic's quads (a tint changed).
+    void QueueColourPatch(Graphic* g);
 
 private:
     friend class UISystem;
+    friend class Graphic;
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
     int sortingOrder_ = 0;
     bool overrideSorting_ = false;
@@ -91,6 +94,7 @@ private:
     std::vector<Canvas*> units_;  // itself, then nested canvases that override sorting
     Canvas* unitRoot_ = nullptr;  // the root canvas this canvas draws under
     bool visualDirty_ = true;
+    std::vector<Ref<Graphic>> colourPatches_;
     bool raycastable_ = true;
     int sequence_ = 0;  // registration order, for ties in sorting
     UIDrawList drawList_;

@@ -268,7 +268,7 @@ void ColorPicker::OnEnable() {
     saturation_ = s;
     value_ = v;
     if (InputField* f = hexInput.get()) {
-        hexListening_ = f;
+        hexListening_ = Ref<InputField>(f);
         hexListener_ = f->onEndEdit.AddListener(
             std::function<void(const Value&)>([this](const Value& v) { OnHexEdited(v.AsString()); }));
     }
@@ -276,8 +276,8 @@ void ColorPicker::OnEnable() {
 }
 
 void ColorPicker::OnDisable() {
-    if (InputField* f = hexInput.get(); f && f == hexListening_) f->onEndEdit.RemoveListener(hexListener_);
-    hexListening_ = nullptr;
+    if (InputField* f = hexListening_.get()) f->onEndEdit.RemoveListener(hexListener_);
+    hexListening_.reset();
     UIBehaviour::OnDisable();
 }
 

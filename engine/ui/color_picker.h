@@ -83,7 +83,7 @@ private:
     float hue_ = 0, saturation_ = 0, value_ = 1;
     Area active_ = Area::None;
     int hexListener_ = 0;
-    InputField* hexListening_ = nullptr;
+    Ref<InputField> hexListening_;
 };
 
 }  // namespace engine::ui

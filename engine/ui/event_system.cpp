@@ -23,11 +23,7 @@ std::vector<EventSystem*>& Systems() {
 }
 constexpr float kMultiClickTime = 0.3f;
 
-const ICanvasCamera* CameraOf(const RaycastResult& r) {
-    if (!r.canvas) return nullptr;
-    const Canvas* root = r.canvas->rootCanvas();
-    return root && root->renderMode() == RenderMode::WorldSpace ? root->worldCamera() : nullptr;
-}
+const ICanvasCamera* CameraOf(const RaycastResult& r) { return r.canvas ? r.eventCamera : nullptr; }
 }  // namespace
 
 GameObject* BaseEventData::selectedObject() const {
@@ -116,15 +112,15 @@ void EventSystem::Update() {
 }
 
 void EventSystem::Process() {
-    // Hit tests need the tree as it is now: a frame with pointer input runs the
-    // canvas pass first (it catches changes the UI is not told of, such as a
-    // new sibling order); a quiet frame only when something was marked.
-    Vector3 mouse = Input::mousePosition();
-    bool activity = Input::touchCount() > 0 || Input::mouseScrollDelta().sqrMagnitude() > 0 ||
-                    mouse.x != lastMouse_.x || mouse.y != lastMouse_.y;
-    for (int b = 0; b < 3; ++b) activity = activity || Input::GetMouseButtonDown(b) || Input::GetMouseButtonUp(b);
-    lastMouse_ = {mouse.x, mouse.y};
-    if (activity)
+    // Presses need the tree as it is now: a frame with a press, a release, a
+    // wheel turn or a finger landing or lifting runs the canvas pass first (it
+    // catches changes the UI is not told of, such as a new sibling order).
+    // Other frames hit the tree as the last pass left it, unless something was marked.
+    bool edge = Input::mouseScrollDelta().sqrMagnitude() > 0;
+    for (int b = 0; b < 3; ++b) edge = edge || Input::GetMouseButtonDown(b) || Input::GetMouseButtonUp(b);
+    for (const Touch& t : Input::touches())
+        edge = edge || t.phase == TouchPhase::Began || t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    if (edge)
         UISystem::Get().Update();
     else
         UISystem::Get().UpdateIfDirty();

@@ -262,7 +262,6 @@ private:
     Ref<GameObject> selected_;
     bool selecting_ = false;
     std::vector<RaycastResult> hits_;
-    Vector2 lastMouse_{-1e9f, -1e9f};
 };
 
 }  // namespace engine::ui

@@ -35,7 +35,7 @@ void Graphic::SetRaycastTarget(bool on) {
     if (on == raycastTarget_) return;
     raycastTarget_ = on;
     UISystem::Get().SetDirty();
-    if (rootCanvas_) rootCanvas_->MarkVisualDirty();
+    if (Canvas* root = rootCanvas_.get()) root->MarkVisualDirty();
 }
 
 void Graphic::SetRendererColor(Color c) {
@@ -43,8 +43,36 @@ void Graphic::SetRendererColor(Color c) {
     if (Same(c, rendererColor_)) return;
     rendererColor_ = c;
     UISystem::Get().SetDirty();
-    if (rootCanvas_) rootCanvas_->MarkVisualDirty();
-    else UISystem::Get().SetAllVisualDirty();
+    // A tint needs no new list: the quads already there are recoloured.
+    Canvas* root = rootCanvas_.get();
+    if (root && drawFirst_ >= 0 && !verticesDirty_)
+        root->QueueColourPatch(this);
+    else if (root)
+        root->MarkVisualDirty();
+    else
+        UISystem::Get().SetAllVisualDirty();
+}
+
+void Graphic::SetDrawRange(int first, int count, float groupAlpha) {
+    drawFirst_ = first;
+    drawCount_ = count;
+    drawAlpha_ = groupAlpha;
+}
+
+bool Graphic::PatchColours() {
+    Canvas* unit = unitCanvas_.get();
+    if (!unit || drawFirst_ < 0 || verticesDirty_ || !isActiveAndEnabled()) return false;
+    UIDrawList& list = unit->drawList_;
+    if (drawFirst_ + drawCount_ > static_cast<int>(list.commands.size()) || drawCount_ != static_cast<int>(mesh_.size()))
+        return false;
+    Color mult = rendererColor_;
+    mult.a *= drawAlpha_;
+    for (int i = 0; i < drawCount_; ++i) {
+        UIDrawCommand& c = list.commands[drawFirst_ + i];
+        if (c.graphic != this) return false;
+        for (int k = 0; k < 4; ++k) c.v[k].color = mesh_[i].v[k].color * mult;
+    }
+    return true;
 }
 
 void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha) {
@@ -80,15 +108,18 @@ bool Graphic::StepFade(float scaledDt, float unscaledDt) {
 }
 
 Canvas* Graphic::canvas() const {
-    if (unitCanvas_) return unitCanvas_;
+    if (Canvas* c = unitCanvas_.get()) return c;
     return gameObject() ? gameObject()->GetComponentInParent<Canvas>() : nullptr;
 }
 
 void Graphic::SetDrawState(Canvas* root, Canvas* unit, int depth, bool culled) {
-    rootCanvas_ = root;
-    unitCanvas_ = unit;
+    // Handles, not pointers: a graphic can outlive its canvas (a destroyed list waiting for the frame's end).
+    if (rootCanvas_.get() != root) rootCanvas_ = Ref<Canvas>(root);
+    if (unitCanvas_.get() != unit) unitCanvas_ = Ref<Canvas>(unit);
     depth_ = depth;
     culled_ = culled;
+    drawFirst_ = -1;
+    drawCount_ = 0;
 }
 
 void Graphic::SetAllDirty() {
@@ -99,7 +130,7 @@ void Graphic::SetAllDirty() {
 void Graphic::SetVerticesDirty() {
     verticesDirty_ = true;
     UISystem::Get().SetDirty();
-    if (rootCanvas_) rootCanvas_->MarkVisualDirty();
+    if (Canvas* root = rootCanvas_.get()) root->MarkVisualDirty();
     else UISystem::Get().SetAllVisualDirty();
 }
 
@@ -144,8 +175,9 @@ void Graphic::OnEnable() {
 
 void Graphic::OnDisable() {
     UIBehaviour::OnDisable();
+    drawFirst_ = -1;
     UISystem::Get().SetDirty();
-    if (rootCanvas_) rootCanvas_->MarkVisualDirty();
+    if (Canvas* root = rootCanvas_.get()) root->MarkVisualDirty();
     if (RectTransform* rt = rectTransform()) LayoutRebuilder::MarkLayoutForRebuild(rt);
     depth_ = -1;
 }

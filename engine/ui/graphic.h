@@ -59,6 +59,12 @@ public:
 
     // ---- engine-internal (the canvas pass) ----
     void SetDrawState(Canvas* root, Canvas* unit, int depth, bool culled);
+    // Where its quads went in its canvas's draw list, and the alpha of the groups above it.
+    void SetDrawRange(int first, int count, float groupAlpha);
+    // Recolours its quads in place after a renderer-colour change; false when
+    // the list must be built again instead.
+    bool PatchColours();
+    bool colourQueued = false;
     // Advances a running cross-fade; false when it has ended.
     bool StepFade(float scaledDt, float unscaledDt);
 
@@ -70,10 +76,12 @@ private:
     Color rendererColor_ = Color::white();
     bool verticesDirty_ = true;
     std::vector<UIQuad> mesh_;
-    Canvas* rootCanvas_ = nullptr;
-    Canvas* unitCanvas_ = nullptr;
+    Ref<Canvas> rootCanvas_;
+    Ref<Canvas> unitCanvas_;
     int depth_ = -1;
     bool culled_ = false;
+    int drawFirst_ = -1, drawCount_ = 0;
+    float drawAlpha_ = 1;
     struct Fade {
         Color from, to;
         float duration = 0, elapsed = 0;

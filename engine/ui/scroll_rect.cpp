@@ -39,22 +39,22 @@ RectTransform* ScrollRect::viewRect() const {
 }
 
 void ScrollRect::SetHorizontalScrollbar(Scrollbar* s) {
-    if (hListening_) hListening_->onValueChanged.RemoveListener(hListener_);
-    hListening_ = nullptr;
+    if (Scrollbar* old = hListening_.get()) old->onValueChanged.RemoveListener(hListener_);
+    hListening_.reset();
     horizontalScrollbar_ = Ref<Scrollbar>(s);
     if (s && isActiveAndEnabled()) {
-        hListening_ = s;
+        hListening_ = Ref<Scrollbar>(s);
         hListener_ = s->onValueChanged.AddListener(
             std::function<void(const Value&)>([this](const Value& v) { SetHorizontalNormalizedPosition(v.AsFloat()); }));
     }
 }
 
 void ScrollRect::SetVerticalScrollbar(Scrollbar* s) {
-    if (vListening_) vListening_->onValueChanged.RemoveListener(vListener_);
-    vListening_ = nullptr;
+    if (Scrollbar* old = vListening_.get()) old->onValueChanged.RemoveListener(vListener_);
+    vListening_.reset();
     verticalScrollbar_ = Ref<Scrollbar>(s);
     if (s && isActiveAndEnabled()) {
-        vListening_ = s;
+        vListening_ = Ref<Scrollbar>(s);
         vListener_ = s->onValueChanged.AddListener(
             std::function<void(const Value&)>([this](const Value& v) { SetVerticalNormalizedPosition(v.AsFloat()); }));
     }
@@ -67,9 +67,10 @@ void ScrollRect::OnEnable() {
 }
 
 void ScrollRect::OnDisable() {
-    if (Scrollbar* s = horizontalScrollbar_.get(); s && s == hListening_) s->onValueChanged.RemoveListener(hListener_);
-    if (Scrollbar* s = verticalScrollbar_.get(); s && s == vListening_) s->onValueChanged.RemoveListener(vListener_);
-    hListening_ = vListening_ = nullptr;
+    if (Scrollbar* s = hListening_.get()) s->onValueChanged.RemoveListener(hListener_);
+    if (Scrollbar* s = vListening_.get()) s->onValueChanged.RemoveListener(vListener_);
+    hListening_.reset();
+    vListening_.reset();
     dragging_ = false;
     scrolling_ = false;
     velocity_ = {};

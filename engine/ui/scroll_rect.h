@@ -108,8 +108,8 @@ private:
     Bounds prevContentBounds_, prevViewBounds_;
     bool hasPrev_ = false;
     int hListener_ = 0, vListener_ = 0;
-    Scrollbar* hListening_ = nullptr;
-    Scrollbar* vListening_ = nullptr;
+    Ref<Scrollbar> hListening_;
+    Ref<Scrollbar> vListening_;
 };
 
 }  // namespace engine::ui

@@ -184,12 +184,29 @@ void UISystem::Update() {
     }
     roots_.clear();
     for (Canvas* c : canvases_)
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) roots_.push_back(c);
+        if (c->IsAlive() && c->gameObject()->IsAlive() && c->isActiveAndEnabled() && c->isRootCanvas())
+            roots_.push_back(c);
     for (Canvas* root : roots_) ApplyRoot(root);
     for (Canvas* root : roots_) Collect(root);
     PerformLayout();
-    for (Canvas* root : roots_)
-        if (root->visualDirty_) Assemble(root);
+    for (Canvas* root : roots_) {
+        if (root->visualDirty_) {
+            Assemble(root);
+        } else if (!root->colourPatches_.empty()) {
+            // Tints only: recolour in place; anything out of step rebuilds the list.
+            bool ok = true;
+            for (auto& ref : root->colourPatches_)
+                if (Graphic* g = ref.get(); g && g->colourQueued) ok = ok && g->PatchColours();
+            if (ok) {
+                for (Canvas* u : root->units_) ++u->drawList_.version;
+            } else {
+                Assemble(root);
+            }
+        }
+        for (auto& ref : root->colourPatches_)
+            if (Graphic* g = ref.get()) g->colourQueued = false;
+        root->colourPatches_.clear();
+    }
     SortDrawOrder();
     dirty_ = false;
 }
@@ -375,6 +392,7 @@ void UISystem::Assemble(Canvas* root) {
                 cmd.sortingOrder = unit->drawList_.sortingOrder;
                 cmd.depth = d;
                 cmd.graphic = g;
+                g->SetDrawRange(static_cast<int>(unit->drawList_.commands.size()), static_cast<int>(mesh.size()), n.alpha);
                 for (const UIQuad& q : mesh) {
                     for (int k = 0; k < 4; ++k) {
                         cmd.v[k].position = m.MultiplyPoint3x4(q.v[k].position);
@@ -494,8 +512,9 @@ void UISystem::RaycastAll(Vector2 sp, std::vector<RaycastResult>& out) {
             }
             RaycastResult r;
             r.gameObject = Ref<GameObject>(g->gameObject());
-            r.graphic = g;
-            r.canvas = unit;
+            r.graphic = Ref<Graphic>(g);
+            r.canvas = Ref<Canvas>(unit);
+            r.eventCamera = world ? cam : nullptr;
             r.sortingOrder = unit->drawList_.sortingOrder;
             r.depth = t->depth;
             r.distance = distance;

@@ -27,8 +27,9 @@ class ITextLayout;
 
 struct RaycastResult {
     Ref<GameObject> gameObject;
-    Graphic* graphic = nullptr;
-    const Canvas* canvas = nullptr;  // the canvas (or nested sorting canvas) of the graphic
+    Ref<Graphic> graphic;
+    Ref<Canvas> canvas;  // the canvas (or nested sorting canvas) of the graphic
+    const ICanvasCamera* eventCamera = nullptr;  // world-space canvases: the camera it was hit through
     int sortingOrder = 0;
     int depth = 0;
     float distance = 0;

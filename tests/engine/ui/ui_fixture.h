@@ -134,14 +134,21 @@ protected:
     }
 };
 
-// Counts the calls of an action list and keeps the last argument.
+// Counts the calls of an action list and keeps the last argument. The counts
+// live in shared state, so a widget that fires while the scene is torn down
+// (an input field ending its edit) writes nowhere stale.
 struct Listener {
-    int calls = 0;
-    Value last;
+    struct State {
+        int calls = 0;
+        Value last;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+    int& calls = state->calls;
+    Value& last = state->last;
     void Attach(ActionList& list) {
-        list.AddListener(std::function<void(const Value&)>([this](const Value& v) {
-            ++calls;
-            last = v;
+        list.AddListener(std::function<void(const Value&)>([s = state](const Value& v) {
+            ++s->calls;
+            s->last = v;
         }));
     }
 };
