@@ -263,7 +263,7 @@ void InputField::PrepareTextComponent() {
     if (!t) return;
     t->SetSupportRichText(false);
     t->SetHorizontalOverflow(multiLine() ? HorizontalWrapMode::Wrap : HorizontalWrapMode::Overflow);
-    t->SetVerticalOverflow(multiLine() ? VerticalWrapMode::Overflow : VerticalWrapMode::Overflow);
+    t->SetVerticalOverflow(VerticalWrapMode::Overflow);
     if (isActiveAndEnabled()) t->SetDecorator(this);
 }
 
@@ -713,9 +713,7 @@ void InputField::OnPointerClick(PointerEventData& e) {
     ActivateInputField();
 }
 
-void InputField::OnBeginDrag(PointerEventData& e) {
-    if (e.button != InputButton::Left || !allowInput_) return;
-}
+void InputField::OnBeginDrag(PointerEventData&) {}
 
 void InputField::OnDrag(PointerEventData& e) {
     if (e.button != InputButton::Left || !allowInput_) return;

@@ -185,7 +185,6 @@ void Slider::OnEnable() {
 
 void Slider::Start() { UpdateVisuals(); }
 
-void Slider::OnRectTransformDimensionsChange() {}
 
 // ---- scrollbar ----
 
@@ -352,6 +351,5 @@ void Scrollbar::OnEnable() {
     UpdateVisuals();
 }
 
-void Scrollbar::OnRectTransformDimensionsChange() {}
 
 }  // namespace engine::ui

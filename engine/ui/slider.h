@@ -46,7 +46,6 @@ public:
     void OnMove(AxisEventData& eventData) override;
     void OnEnable() override;
     void Start() override;
-    void OnRectTransformDimensionsChange() override;
 
 private:
     void Set(float v, bool sendCallback);
@@ -102,7 +101,6 @@ public:
     void OnMove(AxisEventData& eventData) override;
     void OnEnable() override;
     void Update() override;
-    void OnRectTransformDimensionsChange() override;
 
 private:
     void Set(float v, bool sendCallback);

@@ -444,7 +444,7 @@ void UISystem::SortDrawOrder() {
         }
         return 2;
     };
-    auto order = [](const Canvas* u) { return u == u->unitRoot_ ? u->sortingOrder_ : u->sortingOrder_; };
+    auto order = [](const Canvas* u) { return u->sortingOrder_; };
     std::stable_sort(unitOrder_.begin(), unitOrder_.end(), [&](const Canvas* a, const Canvas* b) {
         if (rank(a) != rank(b)) return rank(a) < rank(b);
         if (order(a) != order(b)) return order(a) < order(b);
