@@ -97,7 +97,7 @@ Component* GameObject::GetComponent(std::string_view typeName) const {
     const TypeInfo* t = TypeRegistry::Find(typeName);
     if (!t) return nullptr;
     for (auto& c : components_)
-        if (c->GetType().IsA(*t) && !c->IsPendingDestroy()) return c.get();
+        if (c->GetType().IsA(*t) && Listed(c.get())) return c.get();
     return nullptr;
 }
 

@@ -87,6 +87,7 @@ private:
     friend struct SceneAccess;
     GameObject() = default;
     void AttachComponent(Component* c);
+    bool Listed(const Component* c) const;
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -131,10 +132,15 @@ T* GameObject::AddComponent(Args&&... args) {
     return c;
 }
 
+// A component destroyed on its own is gone for lookups at once; the components
+// of an object that is being destroyed stay readable until the frame ends (so
+// that trigger exits and OnDestroy can still look at them).
+inline bool GameObject::Listed(const Component* c) const { return !c->IsPendingDestroy() || IsPendingDestroy(); }
+
 template <class T>
 T* GameObject::GetComponent() const {
     for (auto& c : components_)
-        if (auto* p = dynamic_cast<T*>(c.get()); p && !c->IsPendingDestroy()) return p;
+        if (auto* p = dynamic_cast<T*>(c.get()); p && Listed(c.get())) return p;
     return nullptr;
 }
 
@@ -142,7 +148,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (auto* p = dynamic_cast<T*>(c.get()); p && !c->IsPendingDestroy()) out.push_back(p);
+        if (auto* p = dynamic_cast<T*>(c.get()); p && Listed(c.get())) out.push_back(p);
     return out;
 }
 

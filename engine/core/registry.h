@@ -241,7 +241,14 @@ public:
         }                                                                                                \
         return *t;                                                                                       \
     }                                                                                                    \
-    Class* Class::AddTo(engine::GameObject* go) { return go->AddComponent<Class>(); }                    \
+    Class* Class::AddTo(engine::GameObject* go) {                                                        \
+        if constexpr (std::is_abstract_v<Class>) {                                                       \
+            (void)go;                                                                                    \
+            return nullptr;                                                                              \
+        } else {                                                                                         \
+            return go->AddComponent<Class>();                                                            \
+        }                                                                                                \
+    }                                                                                                    \
     static const bool YUVO_CONCAT(yuvo_registered_, __LINE__) = (Class::StaticType(), true);             \
     void Class::DescribeType([[maybe_unused]] engine::TypeBuilder<Class>& type)
 

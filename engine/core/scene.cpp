@@ -38,6 +38,38 @@ struct SceneOp {
     std::unique_ptr<PendingScene> pending;
 };
 
+struct Listeners {
+    int next = 1;
+    std::vector<std::pair<int, std::function<void(Scene*, LoadSceneMode)>>> loaded;
+    std::vector<std::pair<int, std::function<void(const std::string&)>>> unloaded;
+};
+Listeners& SceneListeners() {
+    static Listeners l;
+    return l;
+}
+
+void NotifyLoaded(Scene* s, LoadSceneMode mode) {
+    auto copy = SceneListeners().loaded;
+    for (auto& [id, fn] : copy) {
+        try {
+            fn(s, mode);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("[SceneManager] scene-loaded listener failed: ") + e.what());
+        }
+    }
+}
+
+void NotifyUnloaded(const std::string& name) {
+    auto copy = SceneListeners().unloaded;
+    for (auto& [id, fn] : copy) {
+        try {
+            fn(name);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("[SceneManager] scene-unloaded listener failed: ") + e.what());
+        }
+    }
+}
+
 std::deque<SceneOp>& Ops() {
     static std::deque<SceneOp> ops;
     return ops;
@@ -83,8 +115,9 @@ static Scene* Activate(std::unique_ptr<PendingScene> p, LoadSceneMode mode) {
         for (auto& s : w.scenes)
             if (s.get() != w.dontDestroyScene) old.push_back(s.get());
         for (Scene* s : old) {
+            std::string name = s->name();
             w.RemoveScene(s);
-            if (SceneManager::sceneUnloaded) SceneManager::sceneUnloaded(nullptr);
+            NotifyUnloaded(name);
         }
     }
     Scene* raw = p->scene.get();
@@ -99,7 +132,7 @@ static Scene* Activate(std::unique_ptr<PendingScene> p, LoadSceneMode mode) {
     for (auto& r : raw->roots_) roots.emplace_back(r.get());
     for (auto& r : roots)
         if (r) w.RefreshActive(r.get());
-    if (SceneManager::sceneLoaded) SceneManager::sceneLoaded(raw, mode);
+    NotifyLoaded(raw, mode);
     return raw;
 }
 
@@ -152,8 +185,9 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string
 bool SceneManager::UnloadScene(const std::string& name) {
     Scene* s = GetSceneByName(name);
     if (!s) return false;
+    std::string n = s->name();
     World::Get().RemoveScene(s);
-    if (sceneUnloaded) sceneUnloaded(nullptr);
+    NotifyUnloaded(n);
     return true;
 }
 
@@ -240,6 +274,23 @@ Scene* SceneManager::CreateScene(const std::string& name) {
 void SceneManager::MoveGameObjectToScene(GameObject* go, Scene* scene) {
     if (!go || !scene || go->transform()->parent()) return;
     SceneAccess::MoveRoot(go, scene);
+}
+
+int SceneManager::AddSceneLoadedListener(std::function<void(Scene*, LoadSceneMode)> fn) {
+    int id = SceneListeners().next++;
+    SceneListeners().loaded.emplace_back(id, std::move(fn));
+    return id;
+}
+
+int SceneManager::AddSceneUnloadedListener(std::function<void(const std::string&)> fn) {
+    int id = SceneListeners().next++;
+    SceneListeners().unloaded.emplace_back(id, std::move(fn));
+    return id;
+}
+
+void SceneManager::RemoveListener(int id) {
+    std::erase_if(SceneListeners().loaded, [id](auto& p) { return p.first == id; });
+    std::erase_if(SceneListeners().unloaded, [id](auto& p) { return p.first == id; });
 }
 
 void SceneManager::SetSceneFolder(const std::string& folder) { g_sceneFolder = folder; }

@@ -82,9 +82,12 @@ public:
     // Unloads everything (tests).
     static void Reset();
 
-    // Called after a scene was loaded and its objects are awake.
-    static inline std::function<void(Scene*, LoadSceneMode)> sceneLoaded;
-    static inline std::function<void(Scene*)> sceneUnloaded;
+    // Listeners called after a scene was loaded and its objects are awake, and
+    // after a scene was unloaded (with the unloaded scene's name). Each returns an
+    // id for removal.
+    static int AddSceneLoadedListener(std::function<void(Scene*, LoadSceneMode)> fn);
+    static int AddSceneUnloadedListener(std::function<void(const std::string&)> fn);
+    static void RemoveListener(int id);
 };
 
 }  // namespace engine

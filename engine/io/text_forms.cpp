@@ -429,10 +429,24 @@ bool ParseBool(std::string_view text) {
 }
 
 std::string FormatVector3(Vector3 v) {
-    return "(" + FormatF2(v.x) + ", " + FormatF2(v.y) + ", " + FormatF2(v.z) + ")";
+    std::string out = "(";
+    out += FormatF2(v.x);
+    out += ", ";
+    out += FormatF2(v.y);
+    out += ", ";
+    out += FormatF2(v.z);
+    out += ')';
+    return out;
 }
 
-std::string FormatVector2(Vector2 v) { return "(" + FormatF2(v.x) + ", " + FormatF2(v.y) + ")"; }
+std::string FormatVector2(Vector2 v) {
+    std::string out = "(";
+    out += FormatF2(v.x);
+    out += ", ";
+    out += FormatF2(v.y);
+    out += ')';
+    return out;
+}
 
 Vector3 ParseVector3(std::string_view text) {
     auto p = VectorPieces(text);

@@ -1,5 +1,7 @@
 #include "foundation/savedata/load_data_engine.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -8,40 +10,52 @@
 
 #include "engine/io/files.h"
 #include "engine/io/text_forms.h"
+#include "foundation/savedata/read_arena.h"
 #include "foundation/savedata/save_data_engine.h"
 
 namespace ProjectHalcyra {
 
+// The reader's way of filling a map with texts that stay in the read buffer.
+struct ParameterMapAccess {
+    static void AppendBorrowed(ParameterMap& m, std::string_view key, std::string_view text) {
+        m.entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                                std::forward_as_tuple(static_cast<const SaveDataValue::BorrowTag*>(nullptr), text));
+    }
+};
+
 namespace {
 
-// Entities are resolved by us, not by pugixml, so that unknown ones are
-// refused instead of kept as text. Fragment mode keeps text outside the root
-// so that it can be refused too. Literal white space in values is still
-// normalised to blanks by pugixml, as XML requires.
-constexpr unsigned kParseFlags = pugi::parse_cdata | pugi::parse_wconv_attribute | pugi::parse_eol |
-                                 pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype |
-                                 pugi::parse_fragment;
+// Fragment mode keeps text outside the root so that it can be refused.
+// Literal white space in values is normalised to blanks, as XML requires.
+constexpr unsigned kBaseFlags = pugi::parse_cdata | pugi::parse_wconv_attribute | pugi::parse_eol |
+                                pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype | pugi::parse_fragment;
 
 [[noreturn]] void Fail(std::string_view source, const std::string& why) {
     throw SaveDataReadError("not a valid save-data document (" + std::string(source) + "): " + why);
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+// Writes the code point at w; returns the byte count.
+int PutUtf8(char* w, char32_t cp) {
     if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        w[0] = static_cast<char>(cp);
+        return 1;
     }
+    if (cp < 0x800) {
+        w[0] = static_cast<char>(0xC0 | (cp >> 6));
+        w[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        w[0] = static_cast<char>(0xE0 | (cp >> 12));
+        w[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        w[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    w[0] = static_cast<char>(0xF0 | (cp >> 18));
+    w[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    w[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    w[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
 }
 
 // A character reference's code point ("#65", "#x41"), or nothing.
@@ -64,67 +78,170 @@ std::optional<char32_t> CharRef(std::string_view ref) {
     return v;
 }
 
-// The attribute's value with entities resolved.
-std::string DecodeValue(const char* raw, std::string_view source, const char* key) {
-    const char* special = std::strpbrk(raw, "&<");
-    if (special == nullptr) return std::string(raw);
-    std::string out(raw, special);
-    for (const char* p = special; *p;) {
-        if (*p == '<') Fail(source, std::string("'<' in the value of \"") + key + "\"");
-        if (*p != '&') {
-            const char* next = std::strpbrk(p, "&<");
-            if (next == nullptr) next = p + std::strlen(p);
-            out.append(p, next);
-            p = next;
-            continue;
-        }
-        const char* semi = std::strchr(p, ';');
-        if (semi == nullptr || semi - p > 12)
-            Fail(source, std::string("a bare '&' in the value of \"") + key + "\"");
-        std::string_view name(p + 1, static_cast<std::size_t>(semi - p - 1));
-        if (name == "amp") out += '&';
-        else if (name == "lt") out += '<';
-        else if (name == "gt") out += '>';
-        else if (name == "quot") out += '"';
-        else if (name == "apos") out += '\'';
-        else if (auto cp = CharRef(name)) AppendUtf8(out, *cp);
-        else Fail(source, "the entity &" + std::string(name) + "; in the value of \"" + key + "\"");
-        p = semi + 1;
+// The character an entity name stands for ("amp", "#65", "#x41"), or
+// nothing for a name that is not one of the five predefined entities or a
+// reference to a character other than NUL.
+std::optional<char32_t> EntityValue(std::string_view name) {
+    switch (name.size()) {
+        case 2:
+            if (name == "lt") return U'<';
+            if (name == "gt") return U'>';
+            break;
+        case 3:
+            if (name == "amp") return U'&';
+            break;
+        case 4:
+            if (name == "quot") return U'"';
+            if (name == "apos") return U'\'';
+            break;
+        default: break;
     }
-    return out;
+    return CharRef(name);
 }
 
-SaveDataNodeParametersPtr ReadSet(const pugi::xml_node& e, std::string_view source) {
-    auto set = SaveDataNodeParameters::Create(e.name());
-    ParameterMap& map = *set->nodeParameters;
+// Resolves the references of a NUL-terminated value in place (every
+// reference is longer than the bytes it stands for) and gives its length.
+std::size_t DecodeInPlace(char* value, std::string_view source, const char* key) {
+    std::size_t len = std::strlen(value);
+    const char* amp = static_cast<const char*>(std::memchr(value, '&', len));
+    if (amp == nullptr) return len;
+    char* w = value + (amp - value);
+    for (const char* r = w; *r;) {
+        if (*r != '&') {
+            std::size_t run = std::strcspn(r, "&");
+            std::memmove(w, r, run);
+            w += run;
+            r += run;
+            continue;
+        }
+        const char* semi = std::strchr(r, ';');
+        if (semi == nullptr || semi - r > 12) Fail(source, std::string("a bare '&' in the value of \"") + key + "\"");
+        std::string_view name(r + 1, static_cast<std::size_t>(semi - r - 1));
+        auto cp = EntityValue(name);
+        if (!cp) Fail(source, "the entity &" + std::string(name) + "; in the value of \"" + key + "\"");
+        w += PutUtf8(w, *cp);
+        r = semi + 1;
+    }
+    *w = '\0';
+    return static_cast<std::size_t>(w - value);
+}
+
+// Whether every '&' of the text starts a reference that XML allows. Then
+// pugixml may resolve them itself; otherwise each value is resolved by us, so
+// that a bad reference in a value is refused (and one in a comment is not).
+bool AllReferencesValid(const std::string& text) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    auto is = [&](const char* ref, std::size_t n) {
+        return static_cast<std::size_t>(end - p) >= n && std::memcmp(p, ref, n) == 0;
+    };
+    while ((p = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(end - p)))) != nullptr) {
+        if (is("&amp;", 5)) p += 5;
+        else if (is("&quot;", 6) || is("&apos;", 6)) p += 6;
+        else if (is("&lt;", 4) || is("&gt;", 4)) p += 4;
+        else {
+            const char* semi = static_cast<const char*>(std::memchr(p, ';', std::min<std::size_t>(13, end - p)));
+            if (semi == nullptr || !CharRef(std::string_view(p + 1, static_cast<std::size_t>(semi - p - 1))))
+                return false;
+            p = semi + 1;
+        }
+    }
+    return true;
+}
+
+// The parsed text: values are kept as views into it when pugixml parsed in
+// place (it does unless it had to convert the encoding).
+struct Buffer {
+    std::shared_ptr<ReadArena> arena;
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    bool resolved = false;  // pugixml resolved the references
+    bool Holds(const char* p) const { return p >= begin && p < end; }
+};
+
+// A key's length and a few of its bytes, to tell keys apart without a
+// comparison (equal signatures are compared in full).
+std::uint64_t KeySignature(std::string_view key) {
+    if (key.empty()) return 0;
+    auto at = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])); };
+    return key.size() | at(0) << 32 | at(key.size() / 2) << 40 | at(key.size() - 1) << 48;
+}
+
+// The parameter sets of one node, its own first, in one allocation; each set
+// handed out shares it.
+using SetBlock = std::vector<SaveDataNodeParameters>;
+
+SaveDataNodeParametersPtr ReadSet(const pugi::xml_node& e, const Buffer& buf, const std::shared_ptr<SetBlock>& block,
+                                  std::string_view source) {
+    ParameterMap& m = buf.arena->NewMap();
+    block->emplace_back(std::string(e.name()), ParameterMapPtr(buf.arena, &m));
+    SaveDataNodeParametersPtr set(block, &block->back());
+    // Names and values in one walk; most elements have a few, kept on the stack.
+    struct Attr {
+        const char* name;
+        char* value;
+    };
+    constexpr std::size_t kLocal = 32;
+    Attr local[kLocal];
+    std::vector<Attr> many;
     std::size_t count = 0;
-    for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) ++count;
-    map.reserve(count);
-    for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
-        if (map.Contains(a.name()))
-            Fail(source, std::string("the attribute \"") + a.name() + "\" twice in <" + e.name() + ">");
-        map.AppendUnchecked(a.name(), DecodeValue(a.value(), source, a.name()));
+    for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute(), ++count) {
+        // pugixml hands out its strings as mutable buffers.
+        Attr at{a.name(), const_cast<char*>(a.value())};
+        if (count < kLocal) {
+            local[count] = at;
+        } else {
+            if (many.empty()) many.assign(local, local + kLocal);
+            many.push_back(at);
+        }
+    }
+    const Attr* attrs = count <= kLocal ? local : many.data();
+    m.reserve(count);
+    std::uint64_t sigs[kLocal];  // signatures of the first keys, to spot a repeated one cheaply
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string_view key = attrs[i].name;
+        std::uint64_t sig = KeySignature(key);
+        bool maybeTwice = i >= kLocal;
+        for (std::size_t j = 0; j < std::min(i, kLocal) && !maybeTwice; ++j) maybeTwice = sigs[j] == sig;
+        if (i < kLocal) sigs[i] = sig;
+        if (maybeTwice && m.Contains(key))
+            Fail(source, "the attribute \"" + std::string(key) + "\" twice in <" + e.name() + ">");
+        char* raw = attrs[i].value;
+        std::size_t len = buf.resolved ? std::strlen(raw) : DecodeInPlace(raw, source, key.data());
+        std::string_view text(raw, len);
+        if (buf.Holds(raw))
+            ParameterMapAccess::AppendBorrowed(m, key, text);
+        else
+            m.AppendUnchecked(std::string(key), SaveDataValue(text));
     }
     return set;
 }
 
-// Only elements (and ignored white space) may stand among these children.
-void CheckOnlyElements(const pugi::xml_node& parent, std::string_view source) {
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-        switch (c.type()) {
-            case pugi::node_element: break;
-            case pugi::node_pcdata: Fail(source, std::string("text inside <") + parent.name() + ">");
-            case pugi::node_cdata: Fail(source, std::string("a character-data section inside <") + parent.name() + ">");
-            case pugi::node_comment: Fail(source, std::string("a comment inside <") + parent.name() + ">");
-            case pugi::node_pi: Fail(source, std::string("a processing instruction inside <") + parent.name() + ">");
-            default: Fail(source, std::string("unexpected content inside <") + parent.name() + ">");
-        }
+// Only elements (and ignored white space) may stand among the root's and a
+// node's children.
+void CheckElement(const pugi::xml_node& c, const pugi::xml_node& parent, std::string_view source) {
+    switch (c.type()) {
+        case pugi::node_element: return;
+        case pugi::node_pcdata: Fail(source, std::string("text inside <") + parent.name() + ">");
+        case pugi::node_cdata: Fail(source, std::string("a character-data section inside <") + parent.name() + ">");
+        case pugi::node_comment: Fail(source, std::string("a comment inside <") + parent.name() + ">");
+        case pugi::node_pi: Fail(source, std::string("a processing instruction inside <") + parent.name() + ">");
+        default: Fail(source, std::string("unexpected content inside <") + parent.name() + ">");
     }
 }
 
-SaveDataPtr ReadDocument(std::string& bytes, std::string_view source) {
+SaveDataPtr ReadDocument(std::string&& text, std::string_view source) {
+    auto arena = std::make_shared<ReadArena>(std::move(text));
+    std::string& bytes = arena->text();
+    Buffer buf{arena, bytes.data(), bytes.data() + bytes.size()};
+    // The byte scan for references only holds for UTF-8 text.
+    bool utf16or32 = bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0' ||
+                                           (static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) ||
+                                           (static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF));
+    buf.resolved = !utf16or32 && AllReferencesValid(bytes);
+    unsigned flags = kBaseFlags | (buf.resolved ? pugi::parse_escapes : 0u);
     pugi::xml_document doc;
-    pugi::xml_parse_result r = doc.load_buffer_inplace(bytes.data(), bytes.size(), kParseFlags, pugi::encoding_auto);
+    pugi::xml_parse_result r = doc.load_buffer_inplace(bytes.data(), bytes.size(), flags, pugi::encoding_auto);
     if (!r) Fail(source, std::string(r.description()) + " at byte " + std::to_string(r.offset));
 
     pugi::xml_node root;
@@ -143,12 +260,17 @@ SaveDataPtr ReadDocument(std::string& bytes, std::string_view source) {
     if (!root) Fail(source, "no root element");
 
     auto data = std::make_shared<SaveData>();
-    CheckOnlyElements(root, source);
     for (pugi::xml_node e = root.first_child(); e; e = e.next_sibling()) {
+        CheckElement(e, root, source);
+        std::size_t subs = 0;
+        for (pugi::xml_node s = e.first_child(); s; s = s.next_sibling(), ++subs) CheckElement(s, e, source);
+        auto block = std::make_shared<SetBlock>();
+        block->reserve(subs + 1);  // no reallocation: the sets are handed out by address
         auto node = std::make_shared<SaveDataNode>();
-        node->mainNodeData = ReadSet(e, source);
-        CheckOnlyElements(e, source);
-        for (pugi::xml_node s = e.first_child(); s; s = s.next_sibling()) node->subNodes.push_back(ReadSet(s, source));
+        node->mainNodeData = ReadSet(e, buf, block, source);
+        node->subNodes.reserve(subs);
+        for (pugi::xml_node s = e.first_child(); s; s = s.next_sibling())
+            node->subNodes.push_back(ReadSet(s, buf, block, source));
         data->nodes->push_back(std::move(node));
     }
     return data;
@@ -176,11 +298,11 @@ SaveDataPtr LoadDataEngine::LoadFileViaAbsolutePath(std::string_view fileName, s
         std::throw_with_nested(SaveDataIoError(std::string("cannot read the save-data file: ") + e.what()));
     }
     if (!bytes) return nullptr;
-    return ReadDocument(*bytes, path);
+    return ReadDocument(std::move(*bytes), path);
 }
 
 SaveDataPtr LoadDataEngine::ReadFromString(std::string xml, std::string_view source) {
-    return ReadDocument(xml, source);
+    return ReadDocument(std::move(xml), source);
 }
 
 engine::Vector3 LoadDataEngine::GetVector3FromString(std::string_view str) {

@@ -12,6 +12,7 @@ std::string SaveDataValue::ToText() const {
     struct Visitor {
         std::string operator()(std::monostate) const { return {}; }
         std::string operator()(const std::string& s) const { return s; }
+        std::string operator()(const SaveDataValue::Borrowed& s) const { return std::string(s.text); }
         std::string operator()(bool b) const { return FormatBool(b); }
         std::string operator()(std::int32_t i) const { return FormatInt(i); }
         std::string operator()(std::int64_t i) const { return FormatInt(i); }
@@ -24,7 +25,8 @@ std::string SaveDataValue::ToText() const {
 }
 
 bool SaveDataValue::operator==(const SaveDataValue& o) const {
-    if (v_.index() != o.v_.index()) return false;
+    if (kind() != o.kind()) return false;
+    if (IsText()) return *Text() == *o.Text();
     // Vectors compare exactly here, not within the engine's tolerance.
     if (auto a = std::get_if<engine::Vector3>(&v_)) {
         auto b = std::get<engine::Vector3>(o.v_);
@@ -34,6 +36,7 @@ bool SaveDataValue::operator==(const SaveDataValue& o) const {
         auto b = std::get<engine::Vector2>(o.v_);
         return a->x == b.x && a->y == b.y;
     }
+    if (v_.index() == 0) return true;
     return v_ == o.v_;
 }
 
@@ -121,47 +124,47 @@ const SaveDataValue* SaveDataNodeParameters::GetParameterValue(std::string_view 
     return nodeParameters->Find(paramName);
 }
 
-const std::string* SaveDataNodeParameters::TextOf(std::string_view paramName) const {
+std::optional<std::string_view> SaveDataNodeParameters::TextOf(std::string_view paramName) const {
     const SaveDataValue* v = nodeParameters->Find(paramName);
-    if (v == nullptr) return nullptr;
-    const std::string* s = v->Text();
-    if (s == nullptr) throw SaveDataValueKindError(Where(*this, paramName) + " holds a value that is not text");
+    if (v == nullptr) return std::nullopt;
+    auto s = v->Text();
+    if (!s) throw SaveDataValueKindError(Where(*this, paramName) + " holds a value that is not text");
     return s;
 }
 
 std::string SaveDataNodeParameters::GetParameterStringValue(std::string_view paramName,
                                                             std::string_view defaultValue) const {
-    const std::string* s = TextOf(paramName);
-    return s ? *s : std::string(defaultValue);
+    auto s = TextOf(paramName);
+    return std::string(s ? *s : defaultValue);
 }
 
 bool SaveDataNodeParameters::GetParameterBoolValue(std::string_view paramName, bool defaultValue) const {
-    const std::string* s = TextOf(paramName);
+    auto s = TextOf(paramName);
     if (!s) return defaultValue;
     return ParseParameter(*this, paramName, [&] { return engine::text::ParseBool(*s); });
 }
 
 std::int32_t SaveDataNodeParameters::GetParameterIntValue(std::string_view paramName,
                                                           std::int32_t defaultValue) const {
-    const std::string* s = TextOf(paramName);
+    auto s = TextOf(paramName);
     if (!s) return defaultValue;
     return ParseParameter(*this, paramName, [&] { return engine::text::ParseInt(*s); });
 }
 
 float SaveDataNodeParameters::GetParameterFloatValue(std::string_view paramName, float defaultValue) const {
-    const std::string* s = TextOf(paramName);
+    auto s = TextOf(paramName);
     if (!s) return defaultValue;
     return ParseParameter(*this, paramName, [&] { return engine::text::ParseFloat(*s); });
 }
 
 engine::Vector3 SaveDataNodeParameters::GetParameterVector3Value(std::string_view paramName) const {
-    const std::string* s = TextOf(paramName);
+    auto s = TextOf(paramName);
     if (!s) return engine::Vector3::zero();
     return ParseParameter(*this, paramName, [&] { return engine::text::ParseVector3(*s); });
 }
 
 engine::Color SaveDataNodeParameters::GetParameterColorValue(std::string_view paramName) const {
-    const std::string* s = TextOf(paramName);
+    auto s = TextOf(paramName);
     if (!s) return engine::Color::clear();
     return ParseParameter(*this, paramName, [&] { return engine::text::ParseHtmlColor(*s); });
 }
@@ -222,7 +225,7 @@ SaveDataNodeParametersPtr SaveDataNode::FindSubNodeViaNodeParameter(std::string_
             if (paramValue.empty()) return s;
             continue;
         }
-        if (const std::string* t = v->Text()) {
+        if (auto t = v->Text()) {
             if (*t == paramValue) return s;
         } else if (v->ToText() == paramValue) {
             return s;

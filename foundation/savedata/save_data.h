@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,10 @@ public:
     std::string nodeTitle;                                          // the element name on disk
     ParameterMapPtr nodeParameters = std::make_shared<ParameterMap>();  // attribute order on disk
 
+    SaveDataNodeParameters() = default;
+    SaveDataNodeParameters(std::string title, ParameterMapPtr parameters)
+        : nodeTitle(std::move(title)), nodeParameters(std::move(parameters)) {}
+
     static SaveDataNodeParametersPtr Create(std::string nodeTitle);
     // Wraps the given map itself (not a copy); a null map is an error.
     static SaveDataNodeParametersPtr Create(std::string nodeTitle, ParameterMapPtr nodeParameters);
@@ -61,7 +66,7 @@ public:
     engine::Color GetParameterColorValue(std::string_view paramName) const;
 
 private:
-    const std::string* TextOf(std::string_view paramName) const;
+    std::optional<std::string_view> TextOf(std::string_view paramName) const;
 };
 
 class SaveDataNode {

@@ -1,5 +1,9 @@
 #include "foundation/savedata/save_data_engine.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <cstdint>
 #include <exception>
 
 #include "engine/io/atomic_file.h"
@@ -51,18 +55,42 @@ bool IsNameChar(char32_t c) {
            In(c, 0x203F, 0x2040);
 }
 
-bool IsXmlName(std::string_view s) {
-    if (s.empty()) return false;
-    bool first = true;
+// ASCII name characters: 1 may start a name, 2 may only follow; bytes from
+// 0x80 on are 3 (decoded and checked against the full tables).
+constexpr std::array<std::uint8_t, 256> kNameByte = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = 1;
+    for (int c = 'a'; c <= 'z'; ++c) t[c] = 1;
+    t['_'] = 1;
+    for (int c = '0'; c <= '9'; ++c) t[c] = 2;
+    t['-'] = t['.'] = 2;
+    for (int c = 0x80; c < 0x100; ++c) t[c] = 3;
+    return t;
+}();
+
+bool IsXmlNameSlow(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         char32_t cp;
         int n = DecodeUtf8(s, i, cp);
         if (n == 0) return false;
-        if (first ? !IsNameStart(cp) : !IsNameChar(cp)) return false;
-        first = false;
+        if (i == 0 ? !IsNameStart(cp) : !IsNameChar(cp)) return false;
         i += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+bool IsXmlName(std::string_view s) {
+    if (s.empty()) return false;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
+    std::uint8_t first = kNameByte[p[0]];
+    if (first == 0 || first == 2) return false;
+    bool wide = first == 3;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        std::uint8_t k = kNameByte[p[i]];
+        if (k == 0) return false;
+        wide |= k == 3;
+    }
+    return !wide || IsXmlNameSlow(s);
 }
 
 void CheckName(std::string_view name, const char* what) {
@@ -70,58 +98,144 @@ void CheckName(std::string_view name, const char* what) {
         throw SaveDataWriteError(std::string(what) + " \"" + std::string(name) + "\" is not an XML name");
 }
 
-void AppendEscaped(std::string& out, std::string_view v, const std::string& key, const std::string& title) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::size_t run = 0;  // start of the bytes not yet copied
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(v[i]);
-        const char* entity = nullptr;
-        switch (c) {
-            case '&': entity = "&amp;"; break;
-            case '<': entity = "&lt;"; break;
-            case '>': entity = "&gt;"; break;
-            case '"': entity = "&quot;"; break;
-            default:
-                if (c >= 0x20 && c != 0x7F) continue;
-        }
-        out.append(v.data() + run, i - run);
-        run = i + 1;
-        if (entity) {
-            out += entity;
-        } else if (c == 0) {
-            throw SaveDataWriteError("the value of \"" + key + "\" in \"" + title + "\" holds a NUL character");
-        } else {
-            // Control characters, line breaks and tabs included, as character
-            // references, so that they survive attribute-value normalisation.
-            out += "&#x";
-            if (c >= 16) out += kHex[c >> 4];
-            out += kHex[c & 15];
-            out += ';';
-        }
+// The text being built, written through a pointer into a buffer that grows
+// only when an estimate falls short.
+class Out {
+public:
+    explicit Out(std::size_t estimate) { buf_.resize(estimate); }
+    char* Room(std::size_t k) {
+        if (n_ + k > buf_.size()) buf_.resize(std::max(buf_.size() * 2, n_ + k));
+        return buf_.data() + n_;
     }
-    out.append(v.data() + run, v.size() - run);
+    void Put(std::string_view s) {
+        std::memcpy(Room(s.size()), s.data(), s.size());
+        n_ += s.size();
+    }
+    void Put(char c) {
+        *Room(1) = c;
+        ++n_;
+    }
+    void Blanks(int k) {
+        std::memset(Room(static_cast<std::size_t>(k)), ' ', static_cast<std::size_t>(k));
+        n_ += static_cast<std::size_t>(k);
+    }
+    std::string Take() {
+        buf_.resize(n_);
+        return std::move(buf_);
+    }
+
+private:
+    std::string buf_;
+    std::size_t n_ = 0;
+};
+
+// Bytes that a double-quoted attribute value cannot hold as they are.
+constexpr std::array<bool, 256> kEscaped = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x20; ++c) t[c] = true;
+    t['&'] = t['<'] = t['>'] = t['"'] = t[0x7F] = true;
+    return t;
+}();
+
+// Whether any of the eight bytes needs escaping (a control byte or one of
+// & < > " DEL); exact, so a clean word is copied without a look at each byte.
+inline bool WordNeedsEscape(std::uint64_t x) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    auto zeroByte = [&](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    std::uint64_t below20 = (x - kOnes * 0x20) & ~x & kHigh;
+    return (below20 | zeroByte(x ^ (kOnes * '&')) | zeroByte(x ^ (kOnes * '<')) | zeroByte(x ^ (kOnes * '>')) |
+            zeroByte(x ^ (kOnes * '"')) | zeroByte(x ^ (kOnes * 0x7F))) != 0;
 }
 
-void AppendElement(std::string& out, const SaveDataNodeParameters& p, int indent, bool close) {
+// Length of the leading run that needs no escape.
+std::size_t CleanRun(const unsigned char* p, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (WordNeedsEscape(w)) break;
+    }
+    while (i < n && !kEscaped[p[i]]) ++i;
+    return i;
+}
+
+void PutEscaped(Out& out, std::string_view v, const std::string& key, const std::string& title) {
+    static const char* kHex = "0123456789ABCDEF";
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(v.data());
+    std::size_t n = v.size();
+    for (;;) {
+        std::size_t run = CleanRun(p, n);
+        out.Put(std::string_view(reinterpret_cast<const char*>(p), run));
+        if (run == n) return;
+        unsigned char c = p[run];
+        switch (c) {
+            case '&': out.Put("&amp;"); break;
+            case '<': out.Put("&lt;"); break;
+            case '>': out.Put("&gt;"); break;
+            case '"': out.Put("&quot;"); break;
+            case 0:
+                throw SaveDataWriteError("the value of \"" + key + "\" in \"" + title + "\" holds a NUL character");
+            default: {
+                // Control characters, line breaks and tabs included, as
+                // character references, so that they survive attribute-value
+                // normalisation.
+                char ref[7] = {'&', '#', 'x', 0, 0, 0, 0};
+                std::size_t k = 3;
+                if (c >= 16) ref[k++] = kHex[c >> 4];
+                ref[k++] = kHex[c & 15];
+                ref[k++] = ';';
+                out.Put(std::string_view(ref, k));
+            }
+        }
+        p += run + 1;
+        n -= run + 1;
+    }
+}
+
+void PutElement(Out& out, const SaveDataNodeParameters& p, int indent, bool close) {
     CheckName(p.nodeTitle, "the node title");
-    out.append(static_cast<std::size_t>(indent), ' ');
-    out += '<';
-    out += p.nodeTitle;
+    out.Put('\n');
+    out.Blanks(indent);
+    out.Put('<');
+    out.Put(p.nodeTitle);
     for (const auto& [key, value] : *p.nodeParameters) {
         CheckName(key, "the key");
-        out += ' ';
-        out += key;
-        out += "=\"";
-        if (const std::string* s = value.Text()) {
-            AppendEscaped(out, *s, key, p.nodeTitle);
+        out.Put(' ');
+        out.Put(key);
+        out.Put("=\"");
+        if (auto s = value.Text()) {
+            PutEscaped(out, *s, key, p.nodeTitle);
         } else if (value.IsNone()) {
             throw SaveDataWriteError("the parameter \"" + key + "\" of \"" + p.nodeTitle + "\" has no value");
         } else {
-            AppendEscaped(out, value.ToText(), key, p.nodeTitle);
+            PutEscaped(out, value.ToText(), key, p.nodeTitle);
         }
-        out += '"';
+        out.Put('"');
     }
-    out += close ? " />" : ">";
+    out.Put(close ? std::string_view(" />") : std::string_view(">"));
+}
+
+std::size_t EstimatedSize(const SaveDataNodeParameters& p, int indent) {
+    std::size_t n = static_cast<std::size_t>(indent) + p.nodeTitle.size() + 8;
+    for (const auto& [key, value] : *p.nodeParameters) {
+        auto text = value.Text();
+        n += key.size() + 4 + (text ? text->size() : 24);
+    }
+    return n;
+}
+
+// Room for the whole text without escapes, so that it is built in one buffer.
+std::size_t EstimatedSize(const SaveData& data) {
+    std::size_t n = 2 * data.docName.size() + 8;
+    if (!data.nodes) return n;
+    for (const auto& node : *data.nodes) {
+        if (!node || !node->mainNodeData) continue;
+        n += EstimatedSize(*node->mainNodeData, 2) + node->mainNodeData->nodeTitle.size() + 6;
+        for (const auto& sub : node->subNodes)
+            if (sub) n += EstimatedSize(*sub, 4);
+    }
+    return n + n / 16;
 }
 
 }  // namespace
@@ -139,35 +253,32 @@ std::string SaveDataFilePath(std::string_view fileName, std::string_view folderP
 
 std::string SaveDataEngine::WriteToString(const SaveData& data) {
     CheckName(data.docName, "the document name");
-    std::string out;
-    out.reserve(4096);
-    out += '<';
-    out += data.docName;
+    Out out(EstimatedSize(data));
+    out.Put('<');
+    out.Put(data.docName);
     if (!data.nodes || data.nodes->empty()) {
-        out += " />";
-        return out;
+        out.Put(" />");
+        return out.Take();
     }
-    out += '>';
+    out.Put('>');
     for (const auto& node : *data.nodes) {
         if (!node || !node->mainNodeData) throw SaveDataWriteError("a node of \"" + data.docName + "\" is none");
-        out += '\n';
         bool leaf = node->subNodes.empty();
-        AppendElement(out, *node->mainNodeData, 2, leaf);
+        PutElement(out, *node->mainNodeData, 2, leaf);
         if (leaf) continue;
         for (const auto& sub : node->subNodes) {
             if (!sub)
                 throw SaveDataWriteError("a sub-node of \"" + node->mainNodeData->nodeTitle + "\" is none");
-            out += '\n';
-            AppendElement(out, *sub, 4, true);
+            PutElement(out, *sub, 4, true);
         }
-        out += "\n  </";
-        out += node->mainNodeData->nodeTitle;
-        out += '>';
+        out.Put("\n  </");
+        out.Put(node->mainNodeData->nodeTitle);
+        out.Put('>');
     }
-    out += "\n</";
-    out += data.docName;
-    out += '>';
-    return out;
+    out.Put("\n</");
+    out.Put(data.docName);
+    out.Put('>');
+    return out.Take();
 }
 
 void SaveDataEngine::SaveFileViaAbsolutePath(std::string_view fileName, std::string_view folderPath,

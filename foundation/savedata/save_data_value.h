@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <memory_resource>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,11 +52,31 @@ public:
     SaveDataValue(engine::Vector3 v) : v_(v) {}
     SaveDataValue(engine::DateTime v) : v_(v) {}
 
-    Kind kind() const { return static_cast<Kind>(v_.index()); }
+    // Copies and moves always own their text (see Borrowed).
+    SaveDataValue(const SaveDataValue& o) : v_(Owned(o.v_)) {}
+    SaveDataValue(SaveDataValue&& o) noexcept : v_(Owned(std::move(o.v_))) {}
+    SaveDataValue& operator=(const SaveDataValue& o) {
+        if (this != &o) v_ = Owned(o.v_);
+        return *this;
+    }
+    SaveDataValue& operator=(SaveDataValue&& o) noexcept {
+        if (this != &o) v_ = Owned(std::move(o.v_));
+        return *this;
+    }
+
+    Kind kind() const {
+        static constexpr Kind kKinds[] = {Kind::None,  Kind::Text,  Kind::Text,    Kind::Bool,    Kind::Int,
+                                          Kind::Long,  Kind::Float, Kind::Vector2, Kind::Vector3, Kind::DateTime};
+        return kKinds[v_.index()];
+    }
     bool IsNone() const { return kind() == Kind::None; }
     bool IsText() const { return kind() == Kind::Text; }
-    // The stored text, or null for a value of another kind.
-    const std::string* Text() const { return std::get_if<std::string>(&v_); }
+    // The stored text, or nothing for a value of another kind.
+    std::optional<std::string_view> Text() const {
+        if (auto s = std::get_if<std::string>(&v_)) return std::string_view(*s);
+        if (auto s = std::get_if<Borrowed>(&v_)) return s->text;
+        return std::nullopt;
+    }
 
     // The value's text form (text as it is, "True"/"False", decimal integers,
     // seven-digit floats, "(x, y, z)" with two decimals, "MM/dd/yyyy
@@ -63,11 +85,38 @@ public:
 
     bool operator==(const SaveDataValue& o) const;
 
-    using Variant = std::variant<std::monostate, std::string, bool, std::int32_t, std::int64_t, float,
-                                 engine::Vector2, engine::Vector3, engine::DateTime>;
-    const Variant& value() const { return v_; }
+    // Used by the reader only: the tag cannot be named elsewhere.
+    struct BorrowTag;
+    SaveDataValue(const BorrowTag*, std::string_view text) : v_(Borrowed{text}) {}
+
+    // The value if it is of that kind (bool, std::int32_t, std::int64_t,
+    // float, engine::Vector2, engine::Vector3, engine::DateTime), else null.
+    template <class T>
+    const T* Get() const {
+        return std::get_if<T>(&v_);
+    }
 
 private:
+    friend class ParameterMap;
+    friend struct ParameterMapAccess;
+
+    // Text inside a buffer that the holding ParameterMap keeps alive: how the
+    // reader stores values without a copy of each. Only a map holds one in
+    // place; a copy or move of the value owns its text.
+    struct Borrowed {
+        std::string_view text;
+        bool operator==(const Borrowed& o) const { return text == o.text; }
+    };
+    using Variant = std::variant<std::monostate, std::string, Borrowed, bool, std::int32_t, std::int64_t, float,
+                                 engine::Vector2, engine::Vector3, engine::DateTime>;
+
+
+    template <class V>
+    static Variant Owned(V&& v) {
+        if (auto b = std::get_if<Borrowed>(&v)) return std::string(b->text);
+        return std::forward<V>(v);
+    }
+
     Variant v_;
 };
 
@@ -76,7 +125,30 @@ private:
 class ParameterMap {
 public:
     using Entry = std::pair<std::string, SaveDataValue>;
-    using const_iterator = std::vector<Entry>::const_iterator;
+    using const_iterator = std::pmr::vector<Entry>::const_iterator;
+
+    ParameterMap() = default;
+    // A map of the reader: its storage and borrowed texts belong to the
+    // document's arena, which holds the map. Only the reader makes one.
+    struct ArenaTag;
+    ParameterMap(const ArenaTag*, std::pmr::memory_resource* arena) : entries_(arena), inArena_(true) {}
+
+    // A copy owns all its texts and lives on the heap; so does a map moved
+    // out of an arena.
+    ParameterMap(const ParameterMap& o) : entries_(o.entries_.begin(), o.entries_.end()) {}
+    ParameterMap(ParameterMap&& o)
+        : entries_(o.inArena_ ? std::pmr::vector<Entry>(o.entries_.begin(), o.entries_.end())
+                              : std::move(o.entries_)) {}
+    ParameterMap& operator=(const ParameterMap& o) {
+        if (this != &o) entries_ = o.entries_;
+        return *this;
+    }
+    ParameterMap& operator=(ParameterMap&& o) {
+        if (this == &o) return *this;
+        if (o.inArena_) entries_ = o.entries_;  // copied: the arena stays with its map
+        else entries_ = std::move(o.entries_);
+        return *this;
+    }
 
     // Appends the pair; a key already present raises SaveDataDuplicateKeyError
     // and leaves the map as it was.
@@ -95,13 +167,15 @@ public:
     void clear() { entries_.clear(); }
     void reserve(std::size_t n) { entries_.reserve(n); }
 
-    // Appends without looking for the key; the reader checks it itself.
+    // Appends without looking for the key; the caller has checked it.
     void AppendUnchecked(std::string key, SaveDataValue value) {
         entries_.emplace_back(std::move(key), std::move(value));
     }
 
 private:
-    std::vector<Entry> entries_;
+    friend struct ParameterMapAccess;
+    std::pmr::vector<Entry> entries_;
+    bool inArena_ = false;
 };
 
 using ParameterMapPtr = std::shared_ptr<ParameterMap>;

@@ -70,13 +70,13 @@ void Add(GameVarList& list, std::string_view name, const SaveDataValue& amount, 
     }
     switch (v->varType) {
         case GameVar::VarType::Float: {
-            const float* f = std::get_if<float>(&amount.value());
+            const float* f = amount.Get<float>();
             if (!f) throw GameVarKindError("the Float variable \"" + v->ident + "\" takes a float amount");
             v->value = engine::text::FormatFloat(ParseFloatOf(*v) + *f);
             return;
         }
         case GameVar::VarType::Int: {
-            const std::int32_t* i = std::get_if<std::int32_t>(&amount.value());
+            const std::int32_t* i = amount.Get<std::int32_t>();
             if (!i) throw GameVarKindError("the Int variable \"" + v->ident + "\" takes an integer amount");
             v->value = engine::text::FormatInt(WrappingAdd(ParseIntOf(*v), *i));
             return;

@@ -137,6 +137,11 @@ TEST_F(Lifecycle, ComponentsAddedAndRemovedAtRunTime) {
     auto calls = TakeCalls();
     EXPECT_EQ(calls.back(), "g:OnDestroy");
     EXPECT_EQ(g->components().size(), 1u);  // only the transform
+    // Components of an object being destroyed stay readable until the frame ends.
+    GameObject* dying = GameObject::Create("dying");
+    dying->AddComponent<Recorder>();
+    Destroy(dying);
+    EXPECT_NE(dying->GetComponent<Recorder>(), nullptr);
     // By registered name.
     Component* c = g->AddComponent("Recorder");
     ASSERT_NE(c, nullptr);

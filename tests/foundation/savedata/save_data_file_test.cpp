@@ -7,6 +7,7 @@
 
 #include "engine/io/atomic_file.h"
 #include "engine/io/files.h"
+#include "engine/io/text_forms.h"
 #include "foundation/savedata/load_data_engine.h"
 #include "foundation/savedata/save_data_engine.h"
 #include "tests/support/scratch_dir.h"
@@ -150,10 +151,65 @@ TEST_F(SaveDataFileTest, TheReaderAcceptsOtherWellFormedLayouts) {
         EXPECT_EQ(n->subNodes[0]->GetParameterIntValue("x"), 1) << c.what;
         EXPECT_EQ(n->subNodes[0]->nodeParameters->size(), 1u) << c.what;
     }
-    // Literal white space in a value is normalised to blanks, as XML says.
-    auto doc = ReadRaw("<R><N v=\"a\nb\tc\r\nd\" q='it&apos;s \"x\"'/></R>");
+    // Literal white space in a value is normalised to blanks, as XML says;
+    // a '<' in a value is taken as text, as pugixml does.
+    auto doc = ReadRaw("<R><N v=\"a\nb\tc\r\nd\" q='it&apos;s \"x\"' lt=\"a<b\"/></R>");
     EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("v"), "a b c d");
     EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("q"), "it's \"x\"");
+    EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("lt"), "a<b");
+}
+
+// References are resolved by pugixml when every '&' of the file is a valid
+// one, else by our own decoder (a bare '&' in a comment is no error); both
+// give the same values.
+TEST_F(SaveDataFileTest, BothWaysOfResolvingReferencesAgree) {
+    const std::string body =
+        "<R><N a=\"x &amp; y &lt;&gt; &quot;q&quot; &apos;\" b=\"&#65;&#x42;&#xE9;&#x1F600;\" c=\"&#xA;&#x9;\"/></R>";
+    for (const std::string& xml : {body, "<!-- Tom & Jerry -->" + body}) {
+        auto n = ReadRaw(xml)->GetNode(0)->mainNodeData;
+        EXPECT_EQ(n->GetParameterStringValue("a"), "x & y <> \"q\" '") << xml;
+        EXPECT_EQ(n->GetParameterStringValue("b"), "AB\xC3\xA9\xF0\x9F\x98\x80") << xml;
+        EXPECT_EQ(n->GetParameterStringValue("c"), "\n\t") << xml;
+    }
+    // An unknown entity stays an error on either way.
+    EXPECT_THROW(ReadRaw("<!-- & --><R><N v=\"&e;\"/></R>"), SaveDataReadError);
+}
+
+TEST_F(SaveDataFileTest, AUtf16DocumentReadsLikeItsUtf8Form) {
+    std::string utf8 = "<R><N k=\"\xD0\x9F &amp; v\"><S x=\"1\"/></N></R>";
+    std::u16string u16 = engine::text::ToUtf16(utf8);
+    std::string bytes = "\xFF\xFE";  // little-endian byte-order mark
+    for (char16_t c : u16) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    auto doc = ReadRaw(bytes);
+    EXPECT_EQ(doc->GetNode("N")->mainNodeData->GetParameterStringValue("k"), "\xD0\x9F & v");
+    EXPECT_EQ(doc->GetNode("N")->GetSubNode("S")->GetParameterIntValue("x"), 1);
+}
+
+// Read values sit in the document's own memory: whatever a caller keeps
+// from a document stays valid after the document is dropped.
+TEST_F(SaveDataFileTest, PartsKeptFromADroppedDocumentStayValid) {
+    SaveDataNodeParametersPtr item;
+    ParameterMapPtr map;
+    SaveDataValue value;
+    ParameterMap moved;
+    {
+        auto doc = LoadDataEngine::ReadFromString(kSmallDocument);
+        item = doc->GetNode("Game")->subNodes[1];
+        map = doc->GetNode("Player")->mainNodeData->nodeParameters;
+        value = *doc->GetNode("Game")->mainNodeData->GetParameterValue("name");
+        moved = std::move(*doc->GetNode("Game")->mainNodeData->nodeParameters);
+    }
+    std::string filler(200000, 'z');  // reuse freed memory, if any was freed
+    EXPECT_EQ(item->GetParameterIntValue("id"), 2);
+    EXPECT_EQ(map->Find("pos")->ToText(), "(1.00, -2.50, 0.00)");
+    EXPECT_EQ(*value.Text(), "a&b<c>\"d'e");
+    EXPECT_EQ(*moved.Find("text")->Text(), "line1\nline2\r\ttab");
+    // A kept set can still grow.
+    item->AddParameter("extra", "more");
+    EXPECT_EQ(item->GetParameterStringValue("extra"), "more");
 }
 
 TEST_F(SaveDataFileTest, TheReaderRefusesMalformedDocumentsAndForeignContent) {
@@ -177,7 +233,6 @@ TEST_F(SaveDataFileTest, TheReaderRefusesMalformedDocumentsAndForeignContent) {
         {"document type", "<!DOCTYPE R [<!ENTITY e \"x\">]><R><N v=\"&e;\"/></R>"},
         {"unknown entity", "<R><N v=\"&e;\"/></R>"},
         {"bare ampersand", "<R><N v=\"a & b\"/></R>"},
-        {"less-than in value", "<R><N v=\"a<b\"/></R>"},
         {"NUL reference", "<R><N v=\"&#0;\"/></R>"},
         {"surrogate reference", "<R><N v=\"&#xD800;\"/></R>"},
         {"huge reference", "<R><N v=\"&#x110000;\"/></R>"},
