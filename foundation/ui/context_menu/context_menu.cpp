@@ -110,7 +110,7 @@ void ContextMenuContent::AddMenuItemMenu(std::string name, std::shared_ptr<Conte
 void ContextMenu::ShowContextMenu(Vector2 menuPosition, std::shared_ptr<ContextMenuContent> baseContent) {
     engine::Transform* holder = generatedRuntimeContent.get();
     if (!baseContent || !holder || !menuBaseTemplate || !buttonTemplate) {
-        engine::Log::Error("[ContextMenu] " + DebugPath() + ": " +
+        engine::Log::Error("[ContextMenu] " + gameObject()->Path() + ": " +
                            (baseContent ? "the content node or a template is not set" : "no menu to show"));
         return;
     }

@@ -43,7 +43,7 @@ struct TargetSwap {
 }  // namespace
 
 bool CreateScreenshotForIcon::MakeScreenshot() {
-    const std::string tag = "[CreateScreenshotForIcon] " + DebugPath() + ": ";
+    const std::string tag = "[CreateScreenshotForIcon] " + gameObject()->Path() + ": ";
     auto* camera = GetComponent<engine::Camera>();
     if (!camera) {
         engine::Log::Error(tag + "no camera on the object");

@@ -60,7 +60,7 @@ void UiPanelSaveLoadPosition::LoadData() {
     if (!rect) return;
     auto record = UiPanelSaveLoadPositionJson::FromJson(text);
     if (!record) {
-        engine::Log::Warning("[UiPanelSaveLoadPosition] " + DebugPath() + ": the saved position under '" + prefName +
+        engine::Log::Warning("[UiPanelSaveLoadPosition] " + gameObject()->Path() + ": the saved position under '" + prefName +
                              "' is damaged; the panel keeps its own");
         return;
     }

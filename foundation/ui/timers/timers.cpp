@@ -159,7 +159,7 @@ void DisableEnable::EnableObject(int index) { SetObject(index, true); }
 
 void DisableEnable::SetObject(int index, bool on) {
     if (index < 0 || index >= static_cast<int>(targetObjs.size())) {
-        engine::Log::Warning("[DisableEnable] " + DebugPath() + ": no object at index " + std::to_string(index) +
+        engine::Log::Warning("[DisableEnable] " + gameObject()->Path() + ": no object at index " + std::to_string(index) +
                              " of " + std::to_string(targetObjs.size()));
         return;
     }
@@ -170,7 +170,7 @@ void DisableEnable::SetObject(int index, bool on) {
 
 void TriggerEvent::CallEvent(int index) {
     if (index < 0 || index >= static_cast<int>(events.size())) {
-        engine::Log::Warning("[TriggerEvent] " + DebugPath() + ": no event at index " + std::to_string(index) +
+        engine::Log::Warning("[TriggerEvent] " + gameObject()->Path() + ": no event at index " + std::to_string(index) +
                              " of " + std::to_string(events.size()));
         return;
     }

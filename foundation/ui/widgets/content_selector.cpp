@@ -46,7 +46,7 @@ void ContentSelector::SetAllMarkers(bool on) {
 
 void ContentSelector::SelectElementWithoutNotify(int elementIndex) {
     if (elementIndex < 0 || elementIndex >= ItemCount()) {
-        engine::Log::Warning("[ContentSelector] " + DebugPath() + ": no item at index " + std::to_string(elementIndex) +
+        engine::Log::Warning("[ContentSelector] " + gameObject()->Path() + ": no item at index " + std::to_string(elementIndex) +
                              " of " + std::to_string(ItemCount()));
         return;
     }
