@@ -8,13 +8,14 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
+#include "foundation/ui/common/method_dispatch.h"
 
 YUVO_REGISTER(ProjectHalcyra::CreateScreenshotForIcon) {
     type.Field("screenName", &CreateScreenshotForIcon::screenName);
     // Bound in the tool's scene; the result is only for code callers.
-    ProjectHalcyra::CreateScreenshotForIcon::StaticType().methods.push_back(
-        {"MakeScreenshot", engine::ValueKind::None,
-         [](void* o, const engine::Value&) { static_cast<CreateScreenshotForIcon*>(o)->MakeScreenshot(); }});
+    VRAX::detail::AddDispatchedMethod<CreateScreenshotForIcon>(
+        "MakeScreenshot", engine::ValueKind::None,
+        [](CreateScreenshotForIcon& c, const engine::Value&) { c.MakeScreenshot(); });
 }
 
 namespace ProjectHalcyra {
