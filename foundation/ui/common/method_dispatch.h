@@ -1,8 +1,10 @@
 #pragma once
 // Methods callable by name whose argument is optional or of one of two kinds
 // (StartTimer() and StartTimer(seconds), UpdateText(int) and UpdateText(float)).
-// The type builder keeps one method per name, so these register one entry
-// that looks at the argument it is given. Call from DescribeType.
+// A name finds one registered method, so these register one entry that looks
+// at the argument it is given. The declared kind is what SendMessage lets
+// through: None lets every argument (and none) reach the call. Call from
+// DescribeType.
 
 #include <functional>
 #include <string>

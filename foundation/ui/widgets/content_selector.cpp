@@ -10,8 +10,9 @@ YUVO_REGISTER(VRAX::UI::ContentSelector) {
         .Field("currSelectedElementIndex", &ContentSelector::currSelectedElementIndex)
         .Field("OnSelectElement", &ContentSelector::OnSelectElement)
         .Field("itemFab", &ContentSelector::itemFab);
+    // By index or by name: the argument decides.
     VRAX::detail::AddDispatchedMethod<ContentSelector>(
-        "SelectElementWithoutNotify", engine::ValueKind::Int, [](ContentSelector& s, const engine::Value& v) {
+        "SelectElementWithoutNotify", engine::ValueKind::None, [](ContentSelector& s, const engine::Value& v) {
             if (v.kind() == engine::ValueKind::String) s.SelectElementWithoutNotify(v.AsString());
             else s.SelectElementWithoutNotify(v.AsInt());
         });
