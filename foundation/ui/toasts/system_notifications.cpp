@@ -128,9 +128,13 @@ std::string SystemNotifications::CurrentText() const {
 void SystemNotifications::Show(ShowPosition pos, float showTime) {
     _showTime = showTime;
     if (engine::GameObject* layer = ToastLayer()) layer->SetActive(true);
-    if (auto* a = animator.get()) {
-        a->SetFloat("AnimationSpeed", showSpeed);
-        a->SetTrigger(pos == ShowPosition::Bottom ? "ShowBottom" : "ShowTop");
+    engine::Animator* a = animator.get();
+    const char* trigger = pos == ShowPosition::Bottom ? "ShowBottom" : "ShowTop";
+    if (a && a->HasParameter(trigger)) {
+        if (a->HasParameter("AnimationSpeed")) a->SetFloat("AnimationSpeed", showSpeed);
+        a->SetTrigger(trigger);
+    } else if (auto* g = canvasGroup.get()) {
+        g->SetAlpha(1);  // no show animation: the toast appears at once
     }
     counting_ = true;
 }

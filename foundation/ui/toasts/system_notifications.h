@@ -6,7 +6,8 @@
 // The holder's first child is the toast layer (a canvas with a canvas group);
 // `fab` is the toast itself, its first child the background image and its
 // second child the text. The show animations are the animator's triggers
-// "ShowTop" and "ShowBottom", at the speed parameter "AnimationSpeed".
+// "ShowTop" and "ShowBottom", at the speed parameter "AnimationSpeed"; they
+// raise the layer's opacity. Without them the toast appears at full opacity.
 
 #include <memory>
 #include <string>

@@ -99,6 +99,16 @@ TEST_F(Toasts, TimeOutInRealTimeEvenWhilePaused) {
     EXPECT_FLOAT_EQ(group->alpha(), 0);
 }
 
+TEST_F(Toasts, WithoutAShowAnimationTheToastAppearsAtOnce) {
+    toasts->animator = nullptr;
+    toasts->ShowNotification("Saved");
+    EXPECT_FLOAT_EQ(group->alpha(), 1);
+    toasts->HideNotification();
+    EXPECT_FLOAT_EQ(group->alpha(), 0);
+    EXPECT_FALSE(Shown());
+    EXPECT_TRUE(log.Texts(LogLevel::Warning).empty());
+}
+
 TEST_F(Toasts, AToastWithoutTimeGoesOnTheNextFrame) {
     for (float time : {0.0f, -3.0f}) {
         toasts->ShowNotification("Gone", time);
