@@ -13,7 +13,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libzip-dev libsodium-dev libsecret-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
-  xvfb xauth
+  xvfb xauth locales
 )
 
 missing=()

@@ -12,6 +12,14 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DYUVO_SANITIZE=O
       -DYUVO_BUILD_TESTS=ON -DYUVO_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
+# A comma-decimal locale, so the tests can show that text forms ignore it.
+locdir="$build/locale"
+if [ ! -d "$locdir/de_DE.UTF-8" ] && command -v localedef >/dev/null; then
+  mkdir -p "$locdir"
+  localedef -i de_DE -f UTF-8 "$locdir/de_DE.UTF-8" >/dev/null 2>&1 || rm -rf "$locdir/de_DE.UTF-8"
+fi
+export LOCPATH="$locdir"
+
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER=dummy
