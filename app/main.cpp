@@ -10,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/io/paths.h"
 #include "engine/io/prefs.h"
+#include "foundation/ui/common/screen_orientation.h"
 
 namespace {
 // The game's start-up scene.
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
 
     engine::Application::Init(options);
     if (!options.dataDir.empty()) engine::Paths::SetDataDirOverride(options.dataDir);
+    // The localizer's language switcher lays out by the screen's shape.
+    VRAX::InstallLanguageSwitcherScreenHooks();
 
     std::unique_ptr<engine::Automation> script;
     if (!options.scriptFile.empty()) {
