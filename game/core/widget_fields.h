@@ -2,7 +2,9 @@
 // Widgets reached by their registered fields, so that game code names no
 // widget type: a slider is any component with a Single field "value", a label
 // one with a String field "text", an opacity group one with a Single field
-// "alpha", an image one with a Color field "color".
+// "alpha", an image one with a Color field "color". Where the widget has a
+// setter for the field (SetValue, SetText, SetAlpha, a graphic's colour), it is
+// used, so the widget redraws.
 
 #include <string_view>
 
