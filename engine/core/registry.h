@@ -141,6 +141,21 @@ public:
         return *this;
     }
 
+    // A field whose writes by name (animation curves, inspectors, SetField) go
+    // through the component's setter, so that it can redraw or relayout.
+    // Scene files still fill the member directly while the object is built.
+    template <class F, class S>
+    TypeBuilder& Property(std::string name, F C::*member, void (C::*setter)(S)) {
+        Field(std::move(name), member);
+        using Tr = FieldTraits<F>;
+        info_.fields.back().set = [setter](void* o, const Value& v) {
+            F value{};
+            Tr::FromValue(value, v);
+            (static_cast<C*>(o)->*setter)(value);
+        };
+        return *this;
+    }
+
     TypeBuilder& Method(std::string name, void (C::*fn)()) {
         return AddMethod(std::move(name), ValueKind::None, [fn](void* o, const Value&) { (static_cast<C*>(o)->*fn)(); });
     }

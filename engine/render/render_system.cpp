@@ -354,11 +354,17 @@ void RenderSystem::PumpEvents() {
     if (!Display::window()) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
-    // The pointer is tracked outside the window too.
+    // The pointer is tracked outside the window too, but only when the real
+    // mouse moved: otherwise a scripted or fed position would be overwritten.
+    static int lastX = -1 << 30, lastY = -1 << 30;
     int gx = 0, gy = 0, wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(Display::window(), &wx, &wy);
-    Input::FeedMousePosition(ToScreen(static_cast<float>(gx - wx), static_cast<float>(gy - wy)));
+    if (gx - wx != lastX || gy - wy != lastY) {
+        lastX = gx - wx;
+        lastY = gy - wy;
+        Input::FeedMousePosition(ToScreen(static_cast<float>(lastX), static_cast<float>(lastY)));
+    }
 }
 
 void RenderSystem::HandleEvent(const SDL_Event& e) {

@@ -33,7 +33,7 @@ YUVO_REGISTER(engine::ui::CanvasScaler) {
 }
 
 YUVO_REGISTER(engine::ui::CanvasGroup) {
-    type.Field("alpha", &CanvasGroup::alpha_)
+    type.Property("alpha", &CanvasGroup::alpha_, &CanvasGroup::SetAlpha)
         .Field("interactable", &CanvasGroup::interactable_)
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts_)
         .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups_)

@@ -8,7 +8,7 @@
 #include "engine/ui/ui_system.h"
 
 YUVO_REGISTER(engine::ui::Graphic) {
-    type.Field("color", &Graphic::color_).Field("raycastTarget", &Graphic::raycastTarget_);
+    type.Property("color", &Graphic::color_, &Graphic::SetColor).Field("raycastTarget", &Graphic::raycastTarget_);
 }
 
 YUVO_REGISTER(engine::ui::BaseMeshEffect) {}

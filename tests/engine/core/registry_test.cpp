@@ -21,6 +21,17 @@ public:
     void AddAmmo(int n) { got.push_back("AddAmmo:" + std::to_string(n)); }
     void SetSpeed(float f) { got.push_back("SetSpeed:" + std::to_string(f)); }
 };
+class Fader : public Behaviour {
+    YUVO_COMPONENT(Fader, Behaviour)
+public:
+    float alpha = 1;
+    int redraws = 0;
+    void SetAlpha(float a) {
+        if (a == alpha) return;
+        alpha = a;
+        ++redraws;
+    }
+};
 class Other : public Behaviour {
     YUVO_COMPONENT(Other, Behaviour)
 public:
@@ -39,6 +50,7 @@ YUVO_REGISTER(LevelScript) {
         .Method("AddAmmo", &LevelScript::AddAmmo)
         .Method("SetSpeed", &LevelScript::SetSpeed);
 }
+YUVO_REGISTER(Fader) { type.Property("alpha", &Fader::alpha, &Fader::SetAlpha); }
 YUVO_REGISTER(Other) { type.Method("EventOpen", &Other::EventOpen); }
 
 using Registry = testsupport::EngineTest;
@@ -134,4 +146,16 @@ TEST_F(Registry, ActionListsRunBoundCallsThenCodeListenersInOrder) {
     // A call whose target is gone is skipped.
     DestroyImmediate(g);
     list.Invoke(Value("x"));
+}
+
+TEST_F(Registry, PropertiesWrittenByNameGoThroughTheirSetter) {
+    auto* f = GameObject::Create("f")->AddComponent<Fader>();
+    const FieldInfo* field = Fader::StaticType().FindField("alpha");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->typeName, "Single");
+    field->set(f, Value(0.25f));
+    field->set(f, Value(0.25f));  // the setter sees no change
+    EXPECT_FLOAT_EQ(f->alpha, 0.25f);
+    EXPECT_EQ(f->redraws, 1);
+    EXPECT_EQ(field->get(f), Value(0.25f));
 }
