@@ -16,6 +16,8 @@ public:
     bool flag = false;
     std::string label = "x";
     std::vector<int> numbers;
+    int count = 0;
+    Rect area;
     void EventOpen() { got.push_back("EventOpen"); }
     void EventNamed(std::string s) { got.push_back("EventNamed:" + s); }
     void AddAmmo(int n) { got.push_back("AddAmmo:" + std::to_string(n)); }
@@ -34,6 +36,8 @@ YUVO_REGISTER(LevelScript) {
         .Field("flag", &LevelScript::flag)
         .Field("label", &LevelScript::label)
         .Field("numbers", &LevelScript::numbers)
+        .Field("count", &LevelScript::count)
+        .Field("area", &LevelScript::area)
         .Method("EventOpen", &LevelScript::EventOpen)
         .Method("EventNamed", &LevelScript::EventNamed)
         .Method("AddAmmo", &LevelScript::AddAmmo)
@@ -90,6 +94,8 @@ TEST_F(Registry, FieldsByNameWithTheirTypeNames) {
         {"flag", "Boolean", Value(true)},
         {"label", "String", Value("hall")},
         {"numbers", "List<Int32>", Value(Value::List{Value(1), Value(2)})},
+        {"count", "Int32", Value(5)},
+        {"area", "Rect", Value(Vector4{10, 20, 300, 40})},  // a core field type, no renderer needed
     };
     GameObject* g = GameObject::Create("g");
     auto* s = g->AddComponent<LevelScript>();
@@ -101,6 +107,7 @@ TEST_F(Registry, FieldsByNameWithTheirTypeNames) {
         EXPECT_EQ(f->get(s), c.set) << c.field;
     }
     EXPECT_EQ(s->numbers, (std::vector<int>{1, 2}));
+    EXPECT_EQ(s->area, Rect(10, 20, 300, 40));
     EXPECT_THROW(t->FindField("speed")->set(s, Value("fast")), ValueError);
     EXPECT_EQ(t->FindField("nope"), nullptr);
 }
