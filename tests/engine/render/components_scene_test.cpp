@@ -10,6 +10,10 @@
 #include "engine/core/scene_loader.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/pointer_events.h"
+#include "engine/physics/screen_ray.h"
 #include "engine/render/components.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
@@ -18,6 +22,17 @@
 using namespace engine;
 
 namespace {
+
+// Counts the pointer presses that reach its object.
+class PressProbe : public Behaviour {
+    YUVO_COMPONENT(PressProbe, Behaviour)
+public:
+    int downs = 0;
+    int clicks = 0;
+    void OnMouseDown() override { ++downs; }
+    void OnMouseUpAsButton() override { ++clicks; }
+};
+YUVO_REGISTER(PressProbe) {}
 
 class RenderComponentsTest : public testsupport::EngineTest {
 protected:
@@ -251,6 +266,55 @@ TEST_F(RenderComponentsTest, SceneRenderSettingsApplyFogAndAmbient) {
     EXPECT_FLOAT_EQ(RenderSettings::fogEndDistance, 16.5f);
     EXPECT_EQ(RenderSettings::ambientLight, Color(0.1f, 0.2f, 0.3f, 1));
     RenderSettings::Reset();
+}
+
+TEST_F(RenderComponentsTest, PointerPressesPickThroughTheMainCameraUnlessAProviderIsSet) {
+    GameObject* camObject = GameObject::Create("Eye");
+    Camera* cam = camObject->AddComponent<Camera>();
+    camObject->transform()->SetPosition({1, 2, -3});
+    camObject->transform()->SetRotation(Quaternion::Euler(10, 20, 0));
+    // The camera's rays are the shared screen rays of its pose and lens.
+    for (Vector2 p : {Vector2{640, 360}, Vector2{0, 0}, Vector2{1280, 720}, Vector2{-1, 10}}) {
+        Ray mine = cam->ScreenPointToRay({p.x, p.y, 0});
+        Ray shared = ScreenPointToRay(p, camObject->transform()->position(), camObject->transform()->rotation(),
+                                      cam->fieldOfView, cam->pixelRect(), cam->nearClipPlane, cam->farClipPlane);
+        EXPECT_LT(Vector3::Distance(mine.origin, shared.origin), 1e-4f);
+        EXPECT_LT(Vector3::Distance(mine.direction, shared.direction), 1e-5f);
+    }
+
+    GameObject* button = GameObject::Create("Button");
+    button->transform()->SetPosition(camObject->transform()->position() + camObject->transform()->forward() * 8);
+    button->AddComponent<BoxCollider>();
+    auto* probe = button->AddComponent<PressProbe>();
+    Vector3 onScreen = cam->WorldToScreenPoint(button->transform()->position());
+    auto click = [&] {
+        Input::FeedMousePosition({onScreen.x, onScreen.y});
+        Input::FeedMouseButton(0, true);
+        Step();
+        Input::FeedMouseButton(0, false);
+        Step();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        int downs;
+    };
+    const Case cases[] = {
+        {"no main camera", [] {}, 0},
+        {"the camera tagged MainCamera", [&] { camObject->SetTag("MainCamera"); }, 1},
+        {"a provider of its own (pointer over the UI)",
+         [] { PointerEvents::SetRayProvider([](Vector2, Ray&, float&) { return false; }); }, 0},
+        {"that provider dropped", [] { PointerEvents::Reset(); }, 1},
+        {"main camera switched off", [&] { camObject->SetActive(false); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        probe->downs = probe->clicks = 0;
+        c.before();
+        click();
+        EXPECT_EQ(probe->downs, c.downs);
+        EXPECT_EQ(probe->clicks, c.downs);
+    }
 }
 
 }  // namespace
