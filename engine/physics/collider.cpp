@@ -94,9 +94,24 @@ void MeshCollider::SetTriangles(std::vector<Vector3> vertices, std::vector<int> 
     mesh_ = std::move(m);
 }
 
+namespace {
+MeshCollider::MeshSource& Source() {
+    static MeshCollider::MeshSource source;
+    return source;
+}
+}  // namespace
+
+void MeshCollider::SetMeshSource(MeshSource source) { Source() = std::move(source); }
+
+std::shared_ptr<const TriangleMeshData> MeshCollider::sharedMesh() const {
+    if (mesh_ || !Source()) return mesh_;
+    return Source()(*gameObject());
+}
+
 void MeshCollider::FillShape(phys::ShapeDesc& d) const {
     d.kind = convex ? phys::ShapeKind::ConvexMesh : phys::ShapeKind::Mesh;
-    if (d.mesh != mesh_) d.mesh = mesh_;
+    auto mesh = sharedMesh();
+    if (d.mesh != mesh) d.mesh = std::move(mesh);
 }
 
 void TerrainCollider::FillShape(phys::ShapeDesc& d) const {

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/screen_ray.h"
 #include "engine/render/display.h"
 #include "engine/render/render_settings.h"
@@ -240,6 +241,15 @@ RenderLight Light::Describe() const {
 // ---- MeshFilter ----
 
 YUVO_REGISTER(MeshFilter) { type.Field("mesh", &MeshFilter::sharedMesh); }
+
+// Mesh colliders without triangles of their own take their object's mesh.
+const bool g_meshColliderSource = [] {
+    MeshCollider::SetMeshSource([](const GameObject& go) -> std::shared_ptr<const TriangleMeshData> {
+        auto* filter = go.GetComponent<MeshFilter>();
+        return filter && filter->sharedMesh ? filter->sharedMesh->collisionData() : nullptr;
+    });
+    return true;
+}();
 
 Mesh* MeshFilter::mesh() {
     if (!sharedMesh) {

@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/pointer_events.h"
 #include "engine/physics/screen_ray.h"
 #include "engine/render/components.h"
@@ -315,6 +316,58 @@ TEST_F(RenderComponentsTest, PointerPressesPickThroughTheMainCameraUnlessAProvid
         EXPECT_EQ(probe->downs, c.downs);
         EXPECT_EQ(probe->clicks, c.downs);
     }
+}
+
+TEST_F(RenderComponentsTest, MeshCollidersTakeTheMeshOfTheirObjectAndFollowItsChanges) {
+    GameObject* go = CreatePrimitive(PrimitiveType::Cube, "Crate");
+    auto* collider = go->AddComponent<MeshCollider>();
+    auto* filter = go->GetComponent<MeshFilter>();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float top;  // where a ray from above meets it; NaN: nothing
+    };
+    const Case cases[] = {
+        {"the cube of its filter", [] {}, 0.5f},
+        {"the filter's mesh swapped", [&] { filter->SetMesh(Mesh::Box({1, 3, 1})); }, 1.5f},
+        {"its own copy edited",
+         [&] {
+             Mesh* m = filter->mesh();
+             for (Vector3& v : m->vertices) v.y += 1;
+             m->MarkDirty();
+         },
+         2.5f},
+        {"triangles given to the collider win", [&] { collider->SetSharedMesh(Mesh::Box({1, 0.5f, 1})->collisionData()); },
+         0.25f},
+        {"given ones dropped, filter removed",
+         [&] {
+             collider->SetSharedMesh(nullptr);
+             DestroyImmediate(filter);
+         },
+         NAN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Step();
+        RaycastHit hit;
+        bool got = Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit);
+        if (std::isnan(c.top)) {
+            EXPECT_FALSE(got);
+            EXPECT_EQ(collider->sharedMesh(), nullptr);
+        } else {
+            ASSERT_TRUE(got);
+            EXPECT_EQ(hit.collider, collider);
+            EXPECT_NEAR(hit.point.y, c.top, 1e-4f);
+        }
+    }
+    // The triangles are shared, not copied per collider, until the mesh changes.
+    auto mesh = Mesh::Box({1, 1, 1});
+    EXPECT_EQ(mesh->collisionData(), mesh->collisionData());
+    auto before = mesh->collisionData();
+    mesh->MarkDirty();
+    EXPECT_NE(mesh->collisionData(), before);
+    EXPECT_EQ(before->indices.size(), 36u);
 }
 
 }  // namespace
