@@ -114,10 +114,25 @@ void MeshCollider::FillShape(phys::ShapeDesc& d) const {
     if (d.mesh != mesh) d.mesh = std::move(mesh);
 }
 
+namespace {
+TerrainCollider::HeightSource& Heights() {
+    static TerrainCollider::HeightSource source;
+    return source;
+}
+}  // namespace
+
+void TerrainCollider::SetHeightSource(HeightSource source) { Heights() = std::move(source); }
+
+std::shared_ptr<const HeightFieldData> TerrainCollider::heightData() const {
+    if (terrainData || !Heights()) return terrainData;
+    return Heights()(*gameObject());
+}
+
 void TerrainCollider::FillShape(phys::ShapeDesc& d) const {
     d.kind = phys::ShapeKind::HeightField;
-    if (d.heightField != terrainData) d.heightField = terrainData;
-    d.heightVersion = terrainData ? terrainData->version : 0;
+    auto heights = heightData();
+    d.heightVersion = heights ? heights->version : 0;
+    if (d.heightField != heights) d.heightField = std::move(heights);
 }
 
 }  // namespace engine

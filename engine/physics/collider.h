@@ -110,12 +110,20 @@ private:
     std::shared_ptr<const TriangleMeshData> mesh_;
 };
 
-// A terrain's height field; the terrain component shares its data by pointer
-// and bumps the data's version on every change.
+// A terrain's height field, shared by pointer with the terrain's store, which
+// bumps the data's version on every change. Without terrainData of its own
+// the collider takes the heights of the terrain on its object, through the
+// source the render layer sets.
 class TerrainCollider : public Collider {
     YUVO_COMPONENT(TerrainCollider, Collider)
 public:
     std::shared_ptr<const HeightFieldData> terrainData;
+
+    // The heights in use; none when there are none.
+    std::shared_ptr<const HeightFieldData> heightData() const;
+
+    using HeightSource = std::function<std::shared_ptr<const HeightFieldData>(const GameObject&)>;
+    static void SetHeightSource(HeightSource source);
 
 protected:
     void FillShape(phys::ShapeDesc& d) const override;

@@ -18,6 +18,7 @@
 #include "engine/render/components.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/terrain.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace engine;
@@ -368,6 +369,44 @@ TEST_F(RenderComponentsTest, MeshCollidersTakeTheMeshOfTheirObjectAndFollowItsCh
     mesh->MarkDirty();
     EXPECT_NE(mesh->collisionData(), before);
     EXPECT_EQ(before->indices.size(), 36u);
+}
+
+TEST_F(RenderComponentsTest, TerrainCollidersShareTheHeightsOfTheirTerrain) {
+    auto flat = [](float height, float fraction) {
+        auto d = std::make_shared<TerrainData>();
+        d->SetHeightmapResolution(33);
+        d->SetSize({40, height, 40});
+        d->SetHeights(0, 0, std::vector<std::vector<float>>(33, std::vector<float>(33, fraction)));
+        return d;
+    };
+    GameObject* go = GameObject::Create("Terrain");
+    go->transform()->SetPosition({-20, 0, -20});
+    auto* terrain = go->AddComponent<Terrain>();
+    terrain->terrainData = flat(8, 0.25f);
+    auto* collider = go->AddComponent<TerrainCollider>();  // added later, given nothing
+    EXPECT_EQ(collider->heightData(), terrain->terrainData->heightField());  // the same store, no copy
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float ground;
+    };
+    const Case cases[] = {
+        {"the terrain's heights", [] {}, 2},
+        {"sculpted", [&] { terrain->terrainData->SetHeights(15, 15, {{0.5f, 0.5f}, {0.5f, 0.5f}}); }, 4},
+        {"raised", [&] { terrain->terrainData->SetSize({40, 16, 40}); }, 8},
+        {"another store", [&] { terrain->terrainData = flat(20, 0.5f); }, 10},
+        {"heights of the collider's own", [&] { collider->terrainData = flat(4, 0.25f)->heightField(); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Step();
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 50, 0}, {0, -1, 0}, hit));
+        EXPECT_EQ(hit.collider, collider);
+        EXPECT_NEAR(hit.point.y, c.ground, 1e-3f);
+        EXPECT_NEAR(terrain->SampleHeight({0, 0, 0}), c.ground == 1 ? 10 : c.ground, 1e-3f);
+    }
 }
 
 }  // namespace
