@@ -96,6 +96,7 @@ bool Application::ParseOptions(int argc, char** argv, AppOptions& out, std::stri
 }
 
 void Application::Init(const AppOptions& options) {
+    Log::SetMainThread();
     options_ = options;
     // Headless runs are repeatable: every frame advances the same amount.
     if (options_.headless && options_.fixedDelta <= 0) options_.fixedDelta = 1.0f / 60.0f;
