@@ -338,8 +338,8 @@ TEST_F(RenderComponentsTest, MeshCollidersTakeTheMeshOfTheirObjectAndFollowItsCh
              m->MarkDirty();
          },
          2.5f},
-        {"triangles given to the collider win", [&] { collider->SetSharedMesh(Mesh::Box({1, 0.5f, 1})->collisionData()); },
-         0.25f},
+        {"triangles given to the collider win",
+         [&] { collider->SetSharedMesh(Mesh::Box({1, 0.5f, 1})->collisionData()); }, 0.25f},
         {"given ones dropped, filter removed",
          [&] {
              collider->SetSharedMesh(nullptr);
