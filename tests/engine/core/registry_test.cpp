@@ -3,6 +3,9 @@
 #include "engine/core/action_list.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace engine;
@@ -22,6 +25,18 @@ public:
     void EventNamed(std::string s) { got.push_back("EventNamed:" + s); }
     void AddAmmo(int n) { got.push_back("AddAmmo:" + std::to_string(n)); }
     void SetSpeed(float f) { got.push_back("SetSpeed:" + std::to_string(f)); }
+};
+// A row of a list: its click calls pass the row (or a part of it) on.
+class Row : public Behaviour {
+    YUVO_COMPONENT(Row, Behaviour)
+public:
+    ActionList onClick;
+    std::vector<std::string> got;
+    void Select(GameObject* g) { got.push_back("Select:" + (g ? g->Path() : std::string("none"))); }
+    void Pick(Object* o) {
+        auto* c = dynamic_cast<Component*>(o);
+        got.push_back(std::string("Pick:") + (c ? c->GetType().name + "@" + c->gameObject()->Path() : "none"));
+    }
 };
 class Other : public Behaviour {
     YUVO_COMPONENT(Other, Behaviour)
@@ -44,6 +59,9 @@ YUVO_REGISTER(LevelScript) {
         .Method("SetSpeed", &LevelScript::SetSpeed);
 }
 YUVO_REGISTER(Other) { type.Method("EventOpen", &Other::EventOpen); }
+YUVO_REGISTER(Row) {
+    type.Field("onClick", &Row::onClick).Method("Select", &Row::Select).Method("Pick", &Row::Pick);
+}
 
 using Registry = testsupport::EngineTest;
 
@@ -141,4 +159,40 @@ TEST_F(Registry, ActionListsRunBoundCallsThenCodeListenersInOrder) {
     // A call whose target is gone is skipped.
     DestroyImmediate(g);
     list.Invoke(Value("x"));
+}
+
+TEST_F(Registry, ActionRowsCarryObjectArgumentsAndARowMayPassItself) {
+    const char* row = R"({"name": "Row", "components": [{"type": "Row", "onClick": [
+        {"target": ".", "method": "Select", "argObject": "."},
+        {"target": ".:Row", "method": "Pick", "argObject": "Label:Row"},
+        {"target": ".", "method": "Select", "argObject": "Label"}]}],
+      "children": [{"name": "Label", "components": [{"type": "Row"}]}]})";
+    World& w = World::Get();
+    LoadContext ctx;
+    ++w.buildDepth;
+    GameObject* g = SceneLoader::BuildObject(Json::parse(row), nullptr, scene, ctx);
+    --w.buildDepth;
+    ctx.roots = {g};
+    ctx.ResolveAll();
+    w.RefreshActive(g);
+    auto* r = g->GetComponent<Row>();
+    r->onClick.Invoke();
+    EXPECT_EQ(r->got, (std::vector<std::string>{"Select:Row", "Pick:Row@Row/Label", "Select:Row/Label"}));
+
+    // A copy's rows pass the copy, not the original.
+    GameObject* list = GameObject::Create("List");
+    GameObject* copy = Instantiate(g, list->transform());
+    copy->SetName("Row (1)");
+    auto* rc = copy->GetComponent<Row>();
+    rc->onClick.Invoke();
+    EXPECT_EQ(rc->got, (std::vector<std::string>{"Select:List/Row (1)", "Pick:Row@List/Row (1)/Label",
+                                                 "Select:List/Row (1)/Label"}));
+
+    // Both forms at once, or a path that is not text, are refused.
+    for (const char* bad : {R"([{"target": ".", "method": "Select", "arg": 1, "argObject": "."}])",
+                            R"([{"target": ".", "method": "Select", "argObject": 3}])"}) {
+        ActionList l;
+        LoadContext c;
+        EXPECT_THROW(FieldTraits<ActionList>::FromJson(l, Json::parse(bad), c), std::exception) << bad;
+    }
 }
