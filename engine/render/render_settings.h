@@ -4,6 +4,7 @@
 // the mouse cursor.
 
 #include <memory>
+#include <vector>
 
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
@@ -37,6 +38,19 @@ public:
     static Color EffectiveAmbient();
     static RenderEnvironment Environment();
     static void Reset();
+};
+
+// Baked light maps of the loaded scenes. Nothing here bakes them, so the list
+// holds only what code puts in it; a level loader clears it between levels,
+// which lets their textures go at the next Resources::UnloadUnusedAssets.
+struct LightmapData {
+    std::shared_ptr<Texture2D> lightmapColor;
+    std::shared_ptr<Texture2D> lightmapDir;
+};
+
+class LightmapSettings {
+public:
+    static inline std::vector<LightmapData> lightmaps;
 };
 
 class QualitySettings {
