@@ -73,8 +73,15 @@ struct Resolution {
     int refreshRate = 60;
 };
 
+// Numbers as the engine's enumeration has them.
+enum class ScreenOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4,
+                               AutoRotation = 5 };
+
 class Screen {
 public:
+    // A desktop frame does not turn: landscape left when it is at least as
+    // wide as it is high, portrait otherwise.
+    static ScreenOrientation orientation();
     // The frame in pixels (the window's drawable size, or the headless frame).
     static int width();
     static int height();

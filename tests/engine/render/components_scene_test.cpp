@@ -409,4 +409,20 @@ TEST_F(RenderComponentsTest, TerrainCollidersShareTheHeightsOfTheirTerrain) {
     }
 }
 
+TEST_F(RenderComponentsTest, ScreenOrientationFollowsTheFrameShape) {
+    struct Case {
+        int w, h;
+        ScreenOrientation o;
+    };
+    const Case cases[] = {{1280, 720, ScreenOrientation::LandscapeLeft},
+                          {720, 1280, ScreenOrientation::Portrait},
+                          {800, 800, ScreenOrientation::LandscapeLeft}};
+    for (const Case& c : cases) {
+        Screen::defaultWidth = c.w;
+        Screen::defaultHeight = c.h;
+        EXPECT_EQ(Screen::orientation(), c.o) << c.w << "x" << c.h;
+    }
+    EXPECT_EQ(static_cast<int>(ScreenOrientation::LandscapeRight), 4);
+}
+
 }  // namespace
