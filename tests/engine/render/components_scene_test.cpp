@@ -432,4 +432,35 @@ TEST_F(RenderComponentsTest, ScreenOrientationFollowsTheFrameShape) {
     EXPECT_EQ(static_cast<int>(ScreenOrientation::LandscapeRight), 4);
 }
 
+TEST_F(RenderComponentsTest, RendererAndColliderBoundsAreInWorldSpaceAndFollowAMeshSwap) {
+    GameObject* go = CreatePrimitive(PrimitiveType::Cube, "Crate");
+    go->transform()->SetPosition({1, 2, 3});
+    go->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+    go->transform()->SetLocalScale({2, 1, 1});
+    auto* box = go->AddComponent<BoxCollider>();
+    auto* renderer = go->GetComponent<MeshRenderer>();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vector3 size;
+    };
+    const Case cases[] = {
+        {"a turned, stretched cube", [] {}, {1, 1, 2}},
+        {"its mesh swapped", [&] { go->GetComponent<MeshFilter>()->SetMesh(Mesh::Box({1, 3, 1})); }, {1, 3, 2}},
+        {"moved", [&] { go->transform()->SetPosition({0, 0, 0}); }, {1, 3, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Step();
+        Bounds b = renderer->bounds();
+        EXPECT_LT(Vector3::Distance(b.size(), c.size), 1e-4f);
+        EXPECT_LT(Vector3::Distance(b.center, go->transform()->position()), 1e-4f);
+    }
+    box->size = {1, 3, 1};
+    Step();
+    EXPECT_LT(Vector3::Distance(box->bounds().size(), renderer->bounds().size()), 1e-4f);
+    EXPECT_LT(Vector3::Distance(box->bounds().center, Vector3::zero()), 1e-4f);
+}
+
 }  // namespace
