@@ -27,6 +27,7 @@ struct State {
     std::vector<Touch> touches;
     std::map<int, Vector2> touchPending;  // finger -> position, for held fingers
     std::vector<int> touchEnded;
+    std::vector<int> endNextFrame;  // fingers that began and ended between two frames
     std::string text, textPending;
     std::array<bool, static_cast<int>(GamepadButton::Count)> pad{};
     std::array<float, static_cast<int>(GamepadAxis::Count)> padAxis{};
@@ -157,13 +158,18 @@ void Input::BeginFrame(float dt) {
     s.text = std::move(s.textPending);
     s.textPending.clear();
 
-    // Touches: ended ones drop, held ones move or stay, new ones begin.
+    // Touches: ended ones drop, held ones move or stay, new ones begin. A finger
+    // that went down and up between two frames begins now and ends next frame,
+    // so that every touch is seen and none is left behind.
+    std::vector<int> endNow;
+    endNow.swap(s.endNextFrame);
+    auto listed = [](const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
     std::vector<Touch> next;
     for (const Touch& t : s.touches) {
         if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
         auto it = s.touchPending.find(t.fingerId);
+        bool ended = listed(s.touchEnded, t.fingerId) || listed(endNow, t.fingerId);
         Touch n = t;
-        bool ended = std::find(s.touchEnded.begin(), s.touchEnded.end(), t.fingerId) != s.touchEnded.end();
         Vector2 pos = it != s.touchPending.end() ? it->second : t.position;
         n.deltaPosition = pos - t.position;
         n.position = pos;
@@ -173,7 +179,9 @@ void Input::BeginFrame(float dt) {
     for (auto& [id, pos] : s.touchPending) {
         bool known = false;
         for (const Touch& t : next) known |= t.fingerId == id;
-        if (!known) next.push_back({id, pos, {}, TouchPhase::Began});
+        if (known) continue;
+        next.push_back({id, pos, {}, TouchPhase::Began});
+        if (listed(s.touchEnded, id)) s.endNextFrame.push_back(id);
     }
     for (int id : s.touchEnded) std::erase_if(s.touchPending, [id](auto& kv) { return kv.first == id; });
     s.touchEnded.clear();

@@ -7,11 +7,27 @@
 #include "engine/core/transform.h"
 #include "engine/io/prefs.h"
 #include "engine/net/web_request.h"
+#include "foundation/localization/vrax_localizator.h"
 
 namespace VRAX {
 
 namespace {
+
 AdsManager* g_instance = nullptr;
+
+// Puts the text on the first component of the object with a text field (the
+// label), whichever widget type it is.
+void SetLabelText(engine::GameObject* go, const std::string& text) {
+    if (!go) return;
+    for (const auto& c : go->components()) {
+        const engine::FieldInfo* f = c->GetType().FindField("text");
+        if (f && f->typeName == "String") {
+            f->set(c.get(), engine::Value(text));
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 AdsManager::AdsManager() { g_instance = this; }
@@ -187,11 +203,12 @@ engine::GameObject* AdsManager::PanelChild(const char* name) const {
 void AdsManager::ShowLoadAdUI() {
     engine::GameObject* panel = loadingUI.get();
     if (!panel) return;
-    if (engine::Net::Reachability() != engine::NetworkReachability::None) {
-        loadingTextId_ = kTextLoading;
+    const bool online = engine::Net::Reachability() != engine::NetworkReachability::None;
+    loadingTextId_ = online ? kTextLoading : kTextNoNetwork;
+    SetLabelText(PanelChild("Text"), VRAXLocalizator::GetText(loadingTextId_));
+    if (online) {
         panel->SendMessage("StartTimer", {}, engine::SendMessageOptions::DontRequireReceiver);
     } else {
-        loadingTextId_ = kTextNoNetwork;
         if (engine::GameObject* abort = PanelChild("ButtonABORT")) abort->SetActive(true);
     }
     panel->SetActive(true);

@@ -32,6 +32,15 @@ void HouseAdScreen::LateUpdate() {
     const bool closable = visible && (h->view().closeButton || h->view().skippable);
     if (engine::GameObject* s = screen.get(); s && s->activeSelf() != visible) s->SetActive(visible);
     if (engine::GameObject* c = closeButton.get(); c && c->activeSelf() != closable) c->SetActive(closable);
+    if (engine::GameObject* label = countdownLabel.get()) {
+        for (const auto& c : label->components()) {
+            const engine::FieldInfo* f = c->GetType().FindField("text");
+            if (f && f->typeName == "String") {
+                f->set(c.get(), engine::Value(CountdownText()));
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace VRAX
@@ -41,5 +50,6 @@ YUVO_REGISTER(VRAX::HouseAdScreen) {
     type.Field("binding", &HouseAdScreen::binding)
         .Field("screen", &HouseAdScreen::screen)
         .Field("closeButton", &HouseAdScreen::closeButton)
+        .Field("countdownLabel", &HouseAdScreen::countdownLabel)
         .Method("ClickClose", &HouseAdScreen::ClickClose);
 }

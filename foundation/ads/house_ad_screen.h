@@ -3,6 +3,8 @@
 // an ad plays and `closeButton` once it may be closed; "ClickClose" closes it.
 // Both are plain objects (switched on and off), so the screen works before any
 // widget is attached; put this component on an object that stays active.
+// The countdown goes to the first component of `countdownLabel` that has a
+// registered string field "text" (a label of whatever widget kind).
 
 #include <string>
 
@@ -22,6 +24,8 @@ public:
     engine::Ref<MorvexAds> binding;  // none: the registered binding, taken at Start
     engine::Ref<engine::GameObject> screen;
     engine::Ref<engine::GameObject> closeButton;
+    // Shows CountdownText() (any component of it with a text field).
+    engine::Ref<engine::GameObject> countdownLabel;
 
     void ClickClose();
     // Whole seconds left of the countdown ("" while no ad plays).

@@ -8,17 +8,13 @@
 #include "engine/io/paths.h"
 #include "engine/io/prefs.h"
 #include "engine/platform/device.h"
+#include "foundation/localization/vrax_localizator.h"
 
 namespace VRAX::MobileNotifications {
 
 namespace {
 
 NotificationsEngine* g_instance = nullptr;
-
-TextLookup& Lookup() {
-    static TextLookup lookup;
-    return lookup;
-}
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
 std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
@@ -55,13 +51,6 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
-void SetTextLookup(TextLookup lookup) { Lookup() = std::move(lookup); }
-
-std::string LookupText(int id) {
-    if (Lookup()) return Lookup()(id);
-    return "#" + std::to_string(id);
-}
-
 engine::DateTime AddToLocalTime(const engine::DateTime& t, double days, double hours, double minutes) {
     const std::int64_t base =
         (DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) * 86400 +
@@ -94,11 +83,11 @@ std::chrono::system_clock::time_point LocalToTimePoint(const engine::DateTime& t
 // ---- records
 
 std::string MobileNotification::GetTitle() const {
-    return localizTitle == -1 ? engine::SystemInfo::ProductName() : LookupText(localizTitle);
+    return localizTitle == -1 ? engine::SystemInfo::ProductName() : VRAXLocalizator::GetText(localizTitle);
 }
 
 std::string MobileNotification::GetText() const {
-    return localizText == -1 ? std::string(kMissingText) : LookupText(localizText);
+    return localizText == -1 ? std::string(kMissingText) : VRAXLocalizator::GetText(localizText);
 }
 
 engine::DateTime MobileNotification::CreateDateTimeForAutoInitialize() const {

@@ -17,11 +17,6 @@
 
 namespace VRAX::MobileNotifications {
 
-// Localized texts by id; set by the localizer (tests set their own).
-using TextLookup = std::function<std::string(int id)>;
-void SetTextLookup(TextLookup lookup);
-std::string LookupText(int id);
-
 // Wall-clock arithmetic on a local date and time (fractions of a day, an hour
 // or a minute count to the millisecond, then the seconds are kept).
 engine::DateTime AddToLocalTime(const engine::DateTime& t, double days, double hours, double minutes);

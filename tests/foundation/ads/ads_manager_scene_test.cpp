@@ -10,6 +10,7 @@
 #include "engine/platform/ads.h"
 #include "foundation/ads/morvex_ads.h"
 #include "foundation/analytics/collect_analytics.h"
+#include "foundation/localization/vrax_localizator.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/scratch_dir.h"
 
@@ -40,6 +41,13 @@ public:
     void GetAdReward(std::string name) { got.push_back("GetAdReward " + name); }
 };
 
+// Any widget with a text field serves as the panel's label.
+class Label : public engine::Behaviour {
+    YUVO_COMPONENT(Label, engine::Behaviour)
+public:
+    std::string text;
+};
+
 class HintPanel : public engine::Behaviour {
     YUVO_COMPONENT(HintPanel, engine::Behaviour)
 public:
@@ -53,6 +61,7 @@ YUVO_REGISTER(PanelTimer) { type.Method("StartTimer", &PanelTimer::StartTimer).M
 YUVO_REGISTER(RewardReceiver) {
     type.Method("ShowHint", &RewardReceiver::ShowHint).Method("GetAdReward", &RewardReceiver::GetAdReward);
 }
+YUVO_REGISTER(Label) { type.Field("text", &Label::text); }
 YUVO_REGISTER(HintPanel) { type.Method("ShowHint", &HintPanel::ShowHint); }
 
 namespace {
@@ -63,6 +72,12 @@ protected:
         EngineTest::SetUp();
         PlayerPrefs::UseFile(dir / "prefs.json");
         engine::Net::SetReachabilityOverride(engine::NetworkReachability::Some);
+        PlayerPrefs::SetString("Language", "English");
+        // The localizer over the game's own text table.
+        auto* locObj = engine::GameObject::Create(VRAX::VRAXLocalizator::kObjectName);
+        locObj->SetActive(false);
+        locObj->AddComponent<VRAX::VRAXLocalizator>()->bd = locObj->AddComponent<VRAX::VRAXLocalizatorBD>();
+        locObj->SetActive(true);
 
         auto* analyticsObj = engine::GameObject::Create("Analytics");
         analytics = analyticsObj->AddComponent<VRAX::CollectAnalytics>();
@@ -72,7 +87,7 @@ protected:
 
         panel = engine::GameObject::Create("LoadingAd");
         timer = panel->AddComponent<PanelTimer>();
-        engine::GameObject::Create("Text", panel->transform());
+        label = engine::GameObject::Create("Text", panel->transform())->AddComponent<Label>();
         abortButton = engine::GameObject::Create("ButtonABORT", panel->transform());
         abortButton->SetActive(false);
         panel->SetActive(false);
@@ -118,6 +133,7 @@ protected:
     engine::GameObject* panel = nullptr;
     engine::GameObject* abortButton = nullptr;
     PanelTimer* timer = nullptr;
+    Label* label = nullptr;
     MorvexAds* binding = nullptr;
     engine::ScriptedAdsProvider* ads = nullptr;
     AdsManager* manager = nullptr;
@@ -255,6 +271,7 @@ TEST_F(AdsTest, ARewardedAdThatLoadsWhileThePlayerWaitsIsShownAtOnce) {
     manager->ShowRewarded(receiver->gameObject(), "ShowHint", Value(3));
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_EQ(manager->loadingTextId(), 15);
+    EXPECT_EQ(label->text, "Loading the video...");
     EXPECT_EQ(timer->starts, 1);
     EXPECT_FALSE(abortButton->activeSelf());
     AfterDelay();
@@ -282,6 +299,7 @@ TEST_F(AdsTest, OfflineThePanelOffersAbortAndARewardedAdClosedEarlyGrantsNothing
     manager->currRewardedStepToInterstitial = 0;
     manager->ShowRewarded(receiver->gameObject(), "ShowHint", Value(1));
     EXPECT_EQ(manager->loadingTextId(), 14);
+    EXPECT_EQ(label->text, "No internet connection. The video cannot be loaded.");
     EXPECT_TRUE(abortButton->activeSelf());
     EXPECT_EQ(timer->starts, 0);
     AfterDelay();

@@ -19,9 +19,17 @@ public:
     void GetAdReward(std::string name) { got.push_back(name); }
 };
 
+// A label of any widget kind: a registered text field.
+class CountdownLabel : public engine::Behaviour {
+    YUVO_COMPONENT(CountdownLabel, engine::Behaviour)
+public:
+    std::string text;
+};
+
 }  // namespace
 
 YUVO_REGISTER(Grant) { type.Method("GetAdReward", &Grant::GetAdReward); }
+YUVO_REGISTER(CountdownLabel) { type.Field("text", &CountdownLabel::text); }
 
 namespace {
 
@@ -60,6 +68,8 @@ TEST_F(HouseAdScreenTest, ARewardedRequestPlaysThePlaceholderToItsReward) {
     auto* screen = ui->AddComponent<VRAX::HouseAdScreen>();
     screen->screen = engine::GameObject::Create("Placeholder", ui->transform());
     screen->closeButton = engine::GameObject::Create("Close", ui->transform());
+    auto* countdown = engine::GameObject::Create("Countdown", ui->transform())->AddComponent<CountdownLabel>();
+    screen->countdownLabel = countdown->gameObject();
     auto* target = engine::GameObject::Create("Shop")->AddComponent<Grant>();
 
     // Start-up: the tracking prompt's answer starts the front.
@@ -83,10 +93,12 @@ TEST_F(HouseAdScreenTest, ARewardedRequestPlaysThePlaceholderToItsReward) {
     EXPECT_TRUE(screen->screen->activeSelf());
     EXPECT_FALSE(screen->closeButton->activeSelf());
     EXPECT_EQ(screen->CountdownText(), "3");
+    Step(50);
+    EXPECT_EQ(countdown->text, "2");
     screen->ClickClose();  // not closable yet
     EXPECT_TRUE(screen->screen->activeSelf());
 
-    Step(151);
+    Step(101);
     EXPECT_EQ(target->got, (std::vector<std::string>{"shotgun_ammo"}));
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_TRUE(screen->closeButton->activeSelf());
@@ -95,6 +107,7 @@ TEST_F(HouseAdScreenTest, ARewardedRequestPlaysThePlaceholderToItsReward) {
     EXPECT_FALSE(screen->screen->activeSelf());
     EXPECT_FALSE(screen->closeButton->activeSelf());
     EXPECT_EQ(screen->CountdownText(), "");
+    EXPECT_EQ(countdown->text, "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/io/prefs.h"
 #include "engine/platform/device.h"
+#include "foundation/localization/vrax_localizator.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/scratch_dir.h"
 
@@ -46,11 +47,23 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         PlayerPrefs::UseFile(dir / "prefs.json");
-        SetTextLookup([](int id) { return "text " + std::to_string(id); });
+        PlayerPrefs::SetString("Language", "English");
+        // A localizer whose table says "text ID" for a few ids.
+        auto* locObj = engine::GameObject::Create(VRAX::VRAXLocalizator::kObjectName);
+        locObj->SetActive(false);
+        auto* table = locObj->AddComponent<VRAX::VRAXLocalizatorBD>();
+        table->tableAsset.clear();
+        for (int id : {0, 3, 12}) {
+            VRAX::VRAXLocalizatorBDitem item;
+            item.id = id;
+            item.engText = "text " + std::to_string(id);
+            table->bd.push_back(item);
+        }
+        locObj->AddComponent<VRAX::VRAXLocalizator>()->bd = table;
+        locObj->SetActive(true);
     }
     void TearDown() override {
         EngineTest::TearDown();
-        SetTextLookup(nullptr);
         PlayerPrefs::UseFile({});
     }
     // The table and the engine; the engine starts at the next frame.

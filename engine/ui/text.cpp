@@ -1,0 +1,183 @@
+#include "engine/ui/text.h"
+
+#include <algorithm>
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_system.h"
+
+YUVO_REGISTER(engine::ui::Text) {
+    type.Field("text", &Text::text_)
+        .Field("font", &Text::font_)
+        .Field("fontSize", &Text::fontSize_)
+        .Field("fontStyle", &Text::fontStyle_)
+        .Field("lineSpacing", &Text::lineSpacing_)
+        .Field("supportRichText", &Text::supportRichText_)
+        .Field("alignment", &Text::alignment_)
+        .Field("alignByGeometry", &Text::alignByGeometry_)
+        .Field("horizontalOverflow", &Text::horizontalOverflow_)
+        .Field("verticalOverflow", &Text::verticalOverflow_)
+        .Field("resizeTextForBestFit", &Text::resizeTextForBestFit_)
+        .Field("resizeTextMinSize", &Text::resizeTextMinSize_)
+        .Field("resizeTextMaxSize", &Text::resizeTextMaxSize_)
+        .Method("SetText", &Text::SetText);
+}
+
+namespace engine::ui {
+
+void Text::Changed() {
+    layoutValid_ = false;
+    SetAllDirty();
+}
+
+void Text::SetText(std::string t) {
+    if (t == text_) return;
+    text_ = std::move(t);
+    Changed();
+}
+
+void Text::SetFont(std::string f) {
+    if (f == font_) return;
+    font_ = std::move(f);
+    Changed();
+}
+
+void Text::SetFontSize(int s) {
+    if (s == fontSize_) return;
+    fontSize_ = s;
+    Changed();
+}
+
+void Text::SetFontStyle(FontStyle s) {
+    if (s == fontStyle_) return;
+    fontStyle_ = s;
+    Changed();
+}
+
+void Text::SetLineSpacing(float s) {
+    if (s == lineSpacing_) return;
+    lineSpacing_ = s;
+    Changed();
+}
+
+void Text::SetSupportRichText(bool on) {
+    if (on == supportRichText_) return;
+    supportRichText_ = on;
+    Changed();
+}
+
+void Text::SetAlignment(TextAnchor a) {
+    if (a == alignment_) return;
+    alignment_ = a;
+    layoutValid_ = false;
+    SetVerticesDirty();
+}
+
+void Text::SetAlignByGeometry(bool on) {
+    if (on == alignByGeometry_) return;
+    alignByGeometry_ = on;
+    layoutValid_ = false;
+    SetVerticesDirty();
+}
+
+void Text::SetHorizontalOverflow(HorizontalWrapMode m) {
+    if (m == horizontalOverflow_) return;
+    horizontalOverflow_ = m;
+    Changed();
+}
+
+void Text::SetVerticalOverflow(VerticalWrapMode m) {
+    if (m == verticalOverflow_) return;
+    verticalOverflow_ = m;
+    Changed();
+}
+
+void Text::SetResizeTextForBestFit(bool on) {
+    if (on == resizeTextForBestFit_) return;
+    resizeTextForBestFit_ = on;
+    Changed();
+}
+
+void Text::SetResizeTextMinSize(int s) {
+    if (s == resizeTextMinSize_) return;
+    resizeTextMinSize_ = s;
+    Changed();
+}
+
+void Text::SetResizeTextMaxSize(int s) {
+    if (s == resizeTextMaxSize_) return;
+    resizeTextMaxSize_ = s;
+    Changed();
+}
+
+void Text::SetDecorator(ITextDecorator* d) {
+    if (d == decorator_) return;
+    decorator_ = d;
+    SetVerticesDirty();
+}
+
+TextGenerationSettings Text::GenerationSettings(Vector2 extents) const {
+    TextGenerationSettings s;
+    s.font = font_;
+    s.fontSize = fontSize_;
+    s.fontStyle = fontStyle_;
+    s.lineSpacing = lineSpacing_;
+    s.richText = supportRichText_;
+    s.alignment = alignment_;
+    s.horizontalOverflow = horizontalOverflow_;
+    s.verticalOverflow = verticalOverflow_;
+    s.bestFit = resizeTextForBestFit_;
+    s.minSize = resizeTextMinSize_;
+    s.maxSize = resizeTextMaxSize_;
+    s.color = color_;
+    s.extents = extents;
+    if (RectTransform* rt = rectTransform()) s.pivot = rt->pivot();
+    if (Canvas* c = canvas()) s.scaleFactor = c->rootCanvas() ? c->rootCanvas()->scaleFactor() : c->scaleFactor();
+    return s;
+}
+
+const TextLayoutResult& Text::layout() {
+    RectTransform* rt = rectTransform();
+    if (!rt) return layout_;
+    Rect r = rt->rect();
+    if (!layoutValid_ || layoutRectVersion_ != rt->rectVersion()) {
+        UISystem::Get().textLayout().Layout(text_, GenerationSettings(r.size()), layout_);
+        layoutValid_ = true;
+        layoutRectVersion_ = rt->rectVersion();
+    }
+    return layout_;
+}
+
+void Text::OnPopulateMesh(std::vector<UIQuad>& quads) {
+    layoutValid_ = false;  // the colour or settings may have changed
+    const TextLayoutResult& l = layout();
+    Rect r = rectTransform()->rect();
+    Vector2 offset = decorator_ ? decorator_->TextOffset() : Vector2{};
+    if (decorator_) decorator_->DecorateUnder(l, quads);
+    bool clipToRect = offset.x != 0 || offset.y != 0;
+    for (const UIGlyph& g : l.glyphs) {
+        Vector2 mn = g.min + offset, mx = g.max + offset;
+        // A scrolled field shows only the glyphs inside it.
+        if (clipToRect) {
+            Vector2 c = (mn + mx) * 0.5f;
+            if (c.x < r.xMin() || c.x > r.xMax() || c.y < r.yMin() || c.y > r.yMax()) continue;
+        }
+        quads.push_back(MakeQuad(mn, mx, g.uvMin, g.uvMax, g.color, g.texture));
+    }
+    if (decorator_) decorator_->DecorateOver(l, quads);
+}
+
+float Text::preferredWidth() const {
+    RectTransform* rt = rectTransform();
+    TextGenerationSettings s = GenerationSettings(rt ? rt->rect().size() : Vector2{});
+    s.bestFit = false;
+    return UISystem::Get().textLayout().PreferredWidth(text_, s);
+}
+
+float Text::preferredHeight() const {
+    RectTransform* rt = rectTransform();
+    TextGenerationSettings s = GenerationSettings(rt ? rt->rect().size() : Vector2{});
+    s.bestFit = false;
+    return UISystem::Get().textLayout().PreferredHeight(text_, s);
+}
+
+}  // namespace engine::ui
