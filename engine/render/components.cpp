@@ -238,16 +238,6 @@ RenderLight Light::Describe() const {
     return l;
 }
 
-// ---- BakedPointLight ----
-
-YUVO_REGISTER(BakedPointLight) {
-    type.Field("color", &BakedPointLight::color)
-        .Field("intensity", &BakedPointLight::intensity)
-        .Field("cutoff", &BakedPointLight::cutoff)
-        .Field("projection", &BakedPointLight::projection)
-        .Field("angle", &BakedPointLight::angle);
-}
-
 // ---- MeshFilter ----
 
 YUVO_REGISTER(MeshFilter) { type.Field("mesh", &MeshFilter::sharedMesh); }

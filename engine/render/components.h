@@ -101,22 +101,6 @@ public:
     void OnDisable() override;
 };
 
-// The light-baking tool's point light: the settings a light hands over when
-// a level is prepared for baking (colour, intensity, range as cut-off
-// distance, omni or cookie projection with the spot angle). Stored and
-// written to scenes only; nothing bakes here, and it lights nothing at run time.
-enum class BakedLightProjection { Omni = 0, Cookie = 1 };
-
-class BakedPointLight : public Behaviour {
-    YUVO_COMPONENT(BakedPointLight, Behaviour)
-public:
-    Color color = Color::white();
-    float intensity = 1;
-    float cutoff = 10;  // metres
-    BakedLightProjection projection = BakedLightProjection::Omni;
-    float angle = 180;  // cookie cone, degrees
-};
-
 class MeshFilter : public Component {
     YUVO_COMPONENT(MeshFilter, Component)
 public:

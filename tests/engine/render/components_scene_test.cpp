@@ -91,15 +91,8 @@ TEST_F(RenderComponentsTest, SceneFileSetsLightAndParticleNumbers) {
          "color": "#FF8000"},
         {"type": "ParticleSystem", "shape": {"shapeType": 17, "radius": 0.3, "angle": 12, "scale": [1, 2, 3]},
          "main": {"startSize": {"mode": 3, "constantMin": 0.01, "constantMax": 0.012}, "playOnAwake": false},
-         "emission": {"rateOverTime": 25}},
-        {"type": "BakedPointLight", "color": "#FF8000", "intensity": 0.5, "cutoff": 4.5, "projection": 1,
-         "angle": 70}]})");
+         "emission": {"rateOverTime": 25}}]})");
     ASSERT_NE(go, nullptr);
-    auto* baked = go->GetComponent<BakedPointLight>();
-    ASSERT_NE(baked, nullptr);
-    EXPECT_EQ(baked->projection, BakedLightProjection::Cookie);
-    EXPECT_FLOAT_EQ(baked->cutoff, 4.5f);
-    EXPECT_FLOAT_EQ(baked->angle, 70);
     Light* l = go->GetComponent<Light>();
     EXPECT_EQ(l->type, LightType::Area);
     EXPECT_EQ(l->renderMode, LightRenderMode::ForceVertex);
