@@ -121,6 +121,12 @@ TEST_F(Tree, ReparentKeepsWorldPoseOrLocalValues) {
     // No cycles.
     parent->transform()->SetParent(local->transform());
     EXPECT_EQ(parent->transform()->parent(), nullptr);
+    // Detaching drops the count at once and keeps every child's world pose.
+    parent->transform()->DetachChildren();
+    EXPECT_EQ(parent->transform()->childCount(), 0);
+    EXPECT_EQ(local->transform()->parent(), nullptr);
+    ExpectNear(local->transform()->position(), {10, 0, -2});
+    ExpectNear(keep->transform()->position(), {1, 2, 3});
 }
 
 TEST_F(Tree, InstantiateCopiesDeeplyAndPointsInnerReferencesIntoTheCopy) {
