@@ -80,6 +80,12 @@ void FieldTraits<ActionList>::FromJson(ActionList& d, const Json& j, LoadContext
         call.passEventArgument = e.value("dynamic", false);
         BoundCall* slot = &call;
         ctx.Defer(e["target"].get<std::string>(), [slot](Object* o) { slot->target = Ref<Object>(o); }, nullptr);
+        // An object argument is a path too; a row may pass its own object or component.
+        if (auto a = e.find("argObject"); a != e.end()) {
+            if (!a->is_string()) detail::ThrowJson("\"argObject\" must be a path");
+            if (e.contains("arg")) detail::ThrowJson("an action has \"arg\" or \"argObject\", not both");
+            ctx.Defer(a->get<std::string>(), [slot](Object* o) { slot->argument = Value(o); }, nullptr);
+        }
     }
 }
 
@@ -91,8 +97,11 @@ Json FieldTraits<ActionList>::ToJson(const ActionList& a) {
 
 void FieldTraits<ActionList>::Copy(ActionList& d, const ActionList& s, const CloneContext& ctx) {
     d.boundCalls = s.boundCalls;
-    for (auto& c : d.boundCalls)
+    for (auto& c : d.boundCalls) {
         if (Object* o = c.target.get()) c.target = Ref<Object>(ctx.Remap(o));
+        if (c.argument.kind() == ValueKind::Object)
+            if (Object* o = c.argument.AsObject()) c.argument = Value(ctx.Remap(o));
+    }
 }
 
 }  // namespace engine

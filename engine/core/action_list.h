@@ -49,7 +49,10 @@ struct FieldTraits<ActionList> {
     static std::string TypeName() { return "ActionList"; }
     static Value ToValue(const ActionList&) { return Value(); }
     static void FromValue(ActionList&, const Value&) { throw ValueError("action lists are not boxed"); }
-    // [{"target": "Path/To:Type", "method": "Name", "arg": value, "dynamic": false}]
+    // [{"target": "Path/To:Type", "method": "Name", "arg": value, "dynamic": false}];
+    // an object argument is written as "argObject": "Path/To(:Type)" instead of
+    // "arg" (a row may pass its own object). Copies point object arguments
+    // inside the copied subtree into the copy, as they do targets.
     static void FromJson(ActionList& d, const Json& j, LoadContext& ctx);
     static Json ToJson(const ActionList& a);
     static void Copy(ActionList& d, const ActionList& s, const CloneContext& ctx);

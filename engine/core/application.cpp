@@ -96,6 +96,7 @@ bool Application::ParseOptions(int argc, char** argv, AppOptions& out, std::stri
 }
 
 void Application::Init(const AppOptions& options) {
+    Log::SetMainThread();
     options_ = options;
     // Headless runs are repeatable: every frame advances the same amount.
     if (options_.headless && options_.fixedDelta <= 0) options_.fixedDelta = 1.0f / 60.0f;
@@ -200,13 +201,16 @@ int Application::Run() {
             last = now;
         }
         Step(dt);
-        int fps = Time::targetFrameRate();
-        if (!options_.headless && fps > 0 && options_.fixedDelta <= 0) {
-            auto frameEnd = last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
-            std::this_thread::sleep_until(frameEnd);
-        }
+        double wait = FrameWait(std::chrono::duration<double>(clock::now() - last).count());
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     return exitCode_;
+}
+
+double Application::FrameWait(double frameSeconds) {
+    int fps = Time::targetFrameRate();
+    if (options_.headless || options_.fixedDelta > 0 || fps <= 0) return 0;
+    return std::max(0.0, 1.0 / fps - frameSeconds);
 }
 
 void Application::Quit(int exitCode) {

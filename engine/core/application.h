@@ -45,6 +45,10 @@ public:
     static void Step(float dt);
     // Runs frames until Quit; returns the exit code.
     static int Run();
+    // How long Run waits after a frame that took frameSeconds, to keep
+    // Time::targetFrameRate (read each frame, so it can change at run time):
+    // 0 without a cap, headless or with a fixed frame delta.
+    static double FrameWait(double frameSeconds);
     static void Quit(int exitCode = 0);
     static bool isQuitting() { return quitting_; }
     static int exitCode() { return exitCode_; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/registry.h"
+#include "engine/math/geometry.h"
 
 namespace engine {
 
@@ -91,6 +92,22 @@ YUVO_MATH_FIELD(Vector4, "Vector4", AsVector4, JsonVector4)
 YUVO_MATH_FIELD(Quaternion, "Quaternion", AsQuaternion, JsonQuaternion)
 YUVO_MATH_FIELD(Color, "Color", AsColor, JsonColor)
 #undef YUVO_MATH_FIELD
+
+// Rect fields are written as [x, y, width, height].
+template <>
+struct FieldTraits<Rect> : SimpleFieldTraits<Rect> {
+    static std::string TypeName() { return "Rect"; }
+    static Value ToValue(const Rect& r) { return Value(Vector4{r.x, r.y, r.width, r.height}); }
+    static void FromValue(Rect& d, const Value& v) {
+        Vector4 q = v.AsVector4();
+        d = {q.x, q.y, q.z, q.w};
+    }
+    static void FromJson(Rect& d, const Json& j, LoadContext&) {
+        Vector4 q = detail::JsonVector4(j);
+        d = {q.x, q.y, q.z, q.w};
+    }
+    static Json ToJson(const Rect& r) { return detail::ToJson(Vector4{r.x, r.y, r.width, r.height}); }
+};
 
 // Enums: stored as their integer value.
 template <class E>

@@ -15,13 +15,18 @@ enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
 
 const char* LogLevelName(LogLevel level);
 
+// The kind of a message with the engine's numbers, as log consoles store it.
+enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+
 struct LogLine {
     LogLevel level = LogLevel::Info;
     std::string text;        // the message as the caller wrote it, e.g. "[AdsManager] error!"
     std::string stackTrace;  // exception lines: what / where; empty otherwise
+    LogType type = LogType::Log;
 };
 
 using LogSink = std::function<void(const LogLine&)>;
+using LogMessageListener = std::function<void(const std::string& text, const std::string& stackTrace, LogType type)>;
 
 class Log {
 public:
@@ -29,9 +34,13 @@ public:
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text, std::string_view stackTrace = {});
-    // An exception caught by an error boundary: logged as an error with the
-    // object path (or routine name) as its location.
+    // An exception caught by an error boundary: logged as an error of type
+    // Exception, "Exception: WHAT" with "at WHERE" (the object path or routine
+    // name) as its stack text.
     static void Exception(const std::exception& e, std::string_view where);
+    static void Exception(std::string_view what, std::string_view where);
+    // A failed check: an error of type Assert.
+    static void Assert(std::string_view text);
 
     // Sinks receive every line on the thread that wrote it. Returns an id for RemoveSink.
     static int AddSink(LogSink sink);
@@ -40,10 +49,24 @@ public:
     static void SetTerminalEnabled(bool on);
     static void SetTerminalMinLevel(LogLevel level);
 
+    // Message listeners hear the lines written on the main thread only (text,
+    // stack text, type), after the sinks. A line written while a listener runs
+    // reaches the sinks but no listener, so a listener that logs cannot feed
+    // itself. Returns an id for RemoveMessageListener.
+    static int AddMessageListener(LogMessageListener listener);
+    static void RemoveMessageListener(int id);
+    // The main thread is the one that loaded the engine until this is called
+    // (Application::Init calls it).
+    static void SetMainThread();
+    static bool IsMainThread();
+
 private:
     struct Entry { int id; LogSink sink; };
+    struct Listener { int id; LogMessageListener fn; };
+    static void Emit(LogLine line);
     static std::mutex& Mutex();
     static std::vector<Entry>& Sinks();
+    static std::vector<Listener>& Listeners();
 };
 
 // Collects lines while it lives; tests use it to check exact log lines.

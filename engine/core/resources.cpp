@@ -148,10 +148,26 @@ std::shared_ptr<Asset> Resources::LoadTyped(std::type_index type, const std::str
     return a;
 }
 
-void Resources::UnloadUnusedAssets() {
-    auto& cache = AssetCache();
-    for (auto it = cache.begin(); it != cache.end();)
-        it = it->second.use_count() == 1 ? cache.erase(it) : std::next(it);
+std::shared_ptr<AsyncOperation> Resources::UnloadUnusedAssets() {
+    auto dropUnheld = [](auto& cache) {
+        bool dropped = false;
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (it->second.use_count() == 1) {
+                it = cache.erase(it);
+                dropped = true;
+            } else {
+                ++it;
+            }
+        }
+        return dropped;
+    };
+    // A material dropped after its texture was looked at frees the texture: go again.
+    while (dropUnheld(AssetCache()) | dropUnheld(JsonCache())) {
+    }
+    auto op = std::make_shared<AsyncOperation>();
+    op->progress_ = 1;
+    op->done_ = true;
+    return op;
 }
 
 void Resources::ClearCache() {

@@ -12,6 +12,7 @@
 
 #include "engine/core/field_traits.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 
@@ -49,8 +50,11 @@ public:
     static void RegisterLoader(Loader loader) {
         Loaders()[std::type_index(typeid(T))] = std::move(loader);
     }
-    // Drops cached assets that nothing else holds.
-    static void UnloadUnusedAssets();
+    // Drops cached assets and JSON files that nothing else holds, and then
+    // those that only the dropped ones held. The work is done at once; the
+    // operation is returned done, so a loader can wait on it like on a scene
+    // unload.
+    static std::shared_ptr<AsyncOperation> UnloadUnusedAssets();
     static void ClearCache();
 
 private:

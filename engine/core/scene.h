@@ -50,6 +50,7 @@ public:
 private:
     friend class SceneManager;
     friend class World;
+    friend class Resources;
     float progress_ = 0;
     bool done_ = false;
     bool failed_ = false;

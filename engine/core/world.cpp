@@ -23,7 +23,7 @@ void World::LogCallbackError(const Component* c, const char* what, const char* m
     where += " (";
     where += what;
     where += ")";
-    Log::Write(LogLevel::Error, std::string("Exception: ") + message, "at " + where);
+    Log::Exception(message, where);
 }
 
 // ---- scenes ----

@@ -504,6 +504,12 @@ std::string FormatDate(const DateTime& t, std::string_view pattern) {
     return out;
 }
 
+std::string FormatHourMinute(const DateTime& t) {
+    std::string out = std::to_string(t.hour) + ":";
+    if (t.minute < 10) out += '0';
+    return out + std::to_string(t.minute);
+}
+
 DateTime ParseDate(std::string_view text, std::string_view pattern) {
     auto fail = [&]() -> DateFormatError {
         return DateFormatError("not a date of the form " + std::string(pattern) + ": " + Quote(text));

@@ -148,6 +148,9 @@ std::optional<Color> TryParseHtmlColor(std::string_view text);
 // Patterns of the tokens yyyy, MM, dd, HH, mm, ss; any other character stands
 // for itself.
 std::string FormatDate(const DateTime& t, std::string_view pattern = kSaveDatePattern);
+// The clock form "{0:0}:{1:00}": the hour without a leading zero, the minutes
+// with two digits ("9:05", "14:30").
+std::string FormatHourMinute(const DateTime& t);
 DateTime ParseDate(std::string_view text, std::string_view pattern = kSaveDatePattern);  // DateFormatError
 
 // --- UTF-8 text measured in UTF-16 code units --------------------------------

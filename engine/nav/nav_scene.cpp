@@ -140,7 +140,7 @@ void NavScene::CollectGeometry(nav::Geometry& g) {
         } else if (auto* m = dynamic_cast<MeshCollider*>(c)) {
             if (const auto& mesh = m->sharedMesh()) g.AddMesh(mesh->vertices, mesh->indices, t->localToWorldMatrix());
         } else if (auto* tc = dynamic_cast<TerrainCollider*>(c)) {
-            if (tc->terrainData) AddTerrain(g, *tc->terrainData, t->position());
+            if (auto heights = tc->heightData()) AddTerrain(g, *heights, t->position());
         }
     }
 }

@@ -94,15 +94,45 @@ void MeshCollider::SetTriangles(std::vector<Vector3> vertices, std::vector<int> 
     mesh_ = std::move(m);
 }
 
+namespace {
+MeshCollider::MeshSource& Source() {
+    static MeshCollider::MeshSource source;
+    return source;
+}
+}  // namespace
+
+void MeshCollider::SetMeshSource(MeshSource source) { Source() = std::move(source); }
+
+std::shared_ptr<const TriangleMeshData> MeshCollider::sharedMesh() const {
+    if (mesh_ || !Source()) return mesh_;
+    return Source()(*gameObject());
+}
+
 void MeshCollider::FillShape(phys::ShapeDesc& d) const {
     d.kind = convex ? phys::ShapeKind::ConvexMesh : phys::ShapeKind::Mesh;
-    if (d.mesh != mesh_) d.mesh = mesh_;
+    auto mesh = sharedMesh();
+    if (d.mesh != mesh) d.mesh = std::move(mesh);
+}
+
+namespace {
+TerrainCollider::HeightSource& Heights() {
+    static TerrainCollider::HeightSource source;
+    return source;
+}
+}  // namespace
+
+void TerrainCollider::SetHeightSource(HeightSource source) { Heights() = std::move(source); }
+
+std::shared_ptr<const HeightFieldData> TerrainCollider::heightData() const {
+    if (terrainData || !Heights()) return terrainData;
+    return Heights()(*gameObject());
 }
 
 void TerrainCollider::FillShape(phys::ShapeDesc& d) const {
     d.kind = phys::ShapeKind::HeightField;
-    if (d.heightField != terrainData) d.heightField = terrainData;
-    d.heightVersion = terrainData ? terrainData->version : 0;
+    auto heights = heightData();
+    d.heightVersion = heights ? heights->version : 0;
+    if (d.heightField != heights) d.heightField = std::move(heights);
 }
 
 }  // namespace engine

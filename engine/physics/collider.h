@@ -4,6 +4,7 @@
 // collider on (or under) an object with a Rigidbody moves with that body.
 // Fields may be changed at any time; the world follows at its next sync.
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/behaviour.h"
@@ -85,16 +86,22 @@ protected:
 };
 
 // Triangles from a mesh. Used as a convex hull when convex is set and always
-// on a moving (not kinematic) rigid body. The render layer's mesh will feed it
-// through SetMesh; until then, triangles come as vertices and indices.
+// on a moving (not kinematic) rigid body. Triangles given here (a mesh's
+// collisionData(), or vertices and indices) win; without them the collider
+// takes the mesh of its object's MeshFilter, through the source the render
+// layer sets, and follows it when that mesh changes or is swapped.
 class MeshCollider : public Collider {
     YUVO_COMPONENT(MeshCollider, Collider)
 public:
     bool convex = false;
 
-    const std::shared_ptr<const TriangleMeshData>& sharedMesh() const { return mesh_; }
+    // The triangles in use; none when there are none.
+    std::shared_ptr<const TriangleMeshData> sharedMesh() const;
     void SetSharedMesh(std::shared_ptr<const TriangleMeshData> mesh) { mesh_ = std::move(mesh); }
     void SetTriangles(std::vector<Vector3> vertices, std::vector<int> indices);
+
+    using MeshSource = std::function<std::shared_ptr<const TriangleMeshData>(const GameObject&)>;
+    static void SetMeshSource(MeshSource source);
 
 protected:
     void FillShape(phys::ShapeDesc& d) const override;
@@ -103,12 +110,20 @@ private:
     std::shared_ptr<const TriangleMeshData> mesh_;
 };
 
-// A terrain's height field; the terrain component shares its data by pointer
-// and bumps the data's version on every change.
+// A terrain's height field, shared by pointer with the terrain's store, which
+// bumps the data's version on every change. Without terrainData of its own
+// the collider takes the heights of the terrain on its object, through the
+// source the render layer sets.
 class TerrainCollider : public Collider {
     YUVO_COMPONENT(TerrainCollider, Collider)
 public:
     std::shared_ptr<const HeightFieldData> terrainData;
+
+    // The heights in use; none when there are none.
+    std::shared_ptr<const HeightFieldData> heightData() const;
+
+    using HeightSource = std::function<std::shared_ptr<const HeightFieldData>(const GameObject&)>;
+    static void SetHeightSource(HeightSource source);
 
 protected:
     void FillShape(phys::ShapeDesc& d) const override;

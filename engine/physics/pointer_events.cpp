@@ -9,6 +9,13 @@ namespace engine {
 
 namespace {
 PointerEvents::RayProvider g_provider;
+// Set during static initialisation by another file: a function-local static
+// is made before its first use, whatever the order of initialisation.
+PointerEvents::RayProvider& DefaultProvider() {
+    static PointerEvents::RayProvider p;
+    return p;
+}
+const PointerEvents::RayProvider& Provider() { return g_provider ? g_provider : DefaultProvider(); }
 Ref<Collider> g_pressedCollider;
 Ref<GameObject> g_pressedTarget;
 
@@ -19,7 +26,8 @@ Collider* Pick(GameObject*& target) {
     Vector3 mp = Input::mousePosition();
     Ray ray;
     float maxDistance = Mathf::Infinity;
-    if (!g_provider || !g_provider({mp.x, mp.y}, ray, maxDistance)) return nullptr;
+    const PointerEvents::RayProvider& provider = Provider();
+    if (!provider || !provider({mp.x, mp.y}, ray, maxDistance)) return nullptr;
     RaycastHit hit;
     if (!Physics::Raycast(ray, hit, maxDistance, PointerEvents::layerMask)) return nullptr;
     target = hit.gameObject();
@@ -33,7 +41,9 @@ void PointerEvents::SetRayProvider(RayProvider provider) {
     (void)PhysicsScene::Get();
 }
 
-bool PointerEvents::hasRayProvider() { return static_cast<bool>(g_provider); }
+void PointerEvents::SetDefaultRayProvider(RayProvider provider) { DefaultProvider() = std::move(provider); }
+
+bool PointerEvents::hasRayProvider() { return static_cast<bool>(Provider()); }
 
 Collider* PointerEvents::pressed() { return g_pressedCollider.get(); }
 
@@ -45,7 +55,7 @@ void PointerEvents::Reset() {
 }
 
 void PointerEvents::Process() {
-    if (!g_provider) return;
+    if (!Provider()) return;
     bool down = Input::GetMouseButtonDown(0);
     bool up = Input::GetMouseButtonUp(0);
     if (!down && !up) return;

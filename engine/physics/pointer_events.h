@@ -4,9 +4,10 @@
 // OnMouseUp when the button is released (wherever the pointer is then), and
 // OnMouseUpAsButton when it is released over the same collider.
 //
-// The render side plugs the main camera in through SetRayProvider; without
-// a provider nothing is picked. A provider that returns false (no camera,
-// pointer over the UI) picks nothing for that frame.
+// The ray comes from a provider: the one set with SetRayProvider, else the
+// default one, which the render layer sets to the main camera. Without either
+// nothing is picked. A provider that returns false (no camera, pointer over
+// the UI) picks nothing for that frame.
 
 #include <functional>
 
@@ -22,6 +23,8 @@ public:
     // screenPoint in pixels, origin lower left; fills the world ray and its length.
     using RayProvider = std::function<bool(Vector2 screenPoint, Ray& ray, float& maxDistance)>;
     static void SetRayProvider(RayProvider provider);
+    // Used while no provider is set; Reset keeps it.
+    static void SetDefaultRayProvider(RayProvider provider);
     static bool hasRayProvider();
 
     // Layers the pointer ray can hit.
@@ -32,6 +35,7 @@ public:
     static void Process();
     // The collider that took the last press, while the button is held.
     static Collider* pressed();
+    // Drops the provider set with SetRayProvider, the press and the mask.
     static void Reset();
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // Rays from a camera through a screen point (pixels, origin lower left), for
 // picking and editor tools. The ray starts on the near plane. The Camera
-// component will offer its own overload on top of these.
+// component's ScreenPointToRay and ViewportPointToRay call the first one.
 
 #include "engine/math/geometry.h"
 #include "engine/math/matrix.h"

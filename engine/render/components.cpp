@@ -6,6 +6,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/screen_ray.h"
 #include "engine/render/display.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
@@ -146,14 +148,13 @@ Vector3 Camera::ViewportToScreenPoint(Vector3 v) const {
 }
 Vector3 Camera::WorldToScreenPoint(Vector3 w) const { return ViewportToScreenPoint(WorldToViewportPoint(w)); }
 Vector3 Camera::ScreenToWorldPoint(Vector3 s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
-Ray Camera::ScreenPointToRay(Vector3 s) const { return ViewportPointToRay(ScreenToViewportPoint(s)); }
+// Both go through the one screen-ray function that picking and tools use.
+Ray Camera::ScreenPointToRay(Vector3 s) const {
+    return engine::ScreenPointToRay({s.x, s.y}, worldToCameraMatrix(), projectionMatrix(), pixelRect());
+}
 
 Ray Camera::ViewportPointToRay(Vector3 vp) const {
-    Matrix4x4 inv = (projectionMatrix() * worldToCameraMatrix()).inverse();
-    float x = vp.x * 2 - 1, y = vp.y * 2 - 1;
-    Vector3 a = inv.MultiplyPoint({x, y, -1});
-    Vector3 b = inv.MultiplyPoint({x, y, 1});
-    return Ray(a, b - a);
+    return engine::ScreenPointToRay({vp.x, vp.y}, worldToCameraMatrix(), projectionMatrix(), Rect(0, 0, 1, 1));
 }
 
 RenderView Camera::BuildView(int tw, int th) const {
@@ -240,6 +241,15 @@ RenderLight Light::Describe() const {
 // ---- MeshFilter ----
 
 YUVO_REGISTER(MeshFilter) { type.Field("mesh", &MeshFilter::sharedMesh); }
+
+// Mesh colliders without triangles of their own take their object's mesh.
+const bool g_meshColliderSource = [] {
+    MeshCollider::SetMeshSource([](const GameObject& go) -> std::shared_ptr<const TriangleMeshData> {
+        auto* filter = go.GetComponent<MeshFilter>();
+        return filter && filter->sharedMesh ? filter->sharedMesh->collisionData() : nullptr;
+    });
+    return true;
+}();
 
 Mesh* MeshFilter::mesh() {
     if (!sharedMesh) {

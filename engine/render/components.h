@@ -20,22 +20,6 @@
 
 namespace engine {
 
-// Rect fields are written as [x, y, width, height].
-template <>
-struct FieldTraits<Rect> : SimpleFieldTraits<Rect> {
-    static std::string TypeName() { return "Rect"; }
-    static Value ToValue(const Rect& r) { return Value(Vector4{r.x, r.y, r.width, r.height}); }
-    static void FromValue(Rect& d, const Value& v) {
-        Vector4 q = v.AsVector4();
-        d = {q.x, q.y, q.z, q.w};
-    }
-    static void FromJson(Rect& d, const Json& j, LoadContext&) {
-        Vector4 q = detail::JsonVector4(j);
-        d = {q.x, q.y, q.z, q.w};
-    }
-    static Json ToJson(const Rect& r) { return detail::ToJson(Vector4{r.x, r.y, r.width, r.height}); }
-};
-
 class Camera : public Behaviour {
     YUVO_COMPONENT(Camera, Behaviour)
 public:

@@ -41,7 +41,7 @@ public:
     // The framebuffer of the frame: 0 for a window, an off-screen one headless.
     static GLuint frameFramebuffer();
     static void BindFrame();
-    // Ends the frame: swaps buffers and waits for the frame-rate cap (window only).
+    // Ends the frame: swaps buffers (the main loop keeps the frame-rate cap).
     static void Present();
 
     // Window size (and full-screen state); headless this resizes the frame.

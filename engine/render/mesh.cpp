@@ -60,7 +60,7 @@ Mesh::Mesh(const Mesh& o)
 
 void Mesh::SetSubMeshCount(int count) {
     submeshes_.resize(static_cast<std::size_t>(std::max(1, count)));
-    dirty_ = true;
+    Touch();
 }
 
 bool Mesh::SetTriangles(const std::vector<int>& tris, int submesh) {
@@ -77,7 +77,7 @@ bool Mesh::SetTriangles(const std::vector<int>& tris, int submesh) {
         }
     if (submesh >= subMeshCount()) SetSubMeshCount(submesh + 1);
     submeshes_[static_cast<std::size_t>(submesh)].indices = tris;
-    dirty_ = true;
+    Touch();
     return true;
 }
 
@@ -104,7 +104,7 @@ void Mesh::RecalculateNormals() {
             normals[c] += n;
         }
     for (auto& n : normals) n = n.normalized();
-    dirty_ = true;
+    Touch();
 }
 
 void Mesh::RecalculateBounds() {
@@ -120,6 +120,17 @@ void Mesh::RecalculateBounds() {
     bounds_.SetMinMax(mn, mx);
 }
 
+std::shared_ptr<const TriangleMeshData> Mesh::collisionData() const {
+    if (!collision_ || collisionChanges_ != changes_) {
+        auto d = std::make_shared<TriangleMeshData>();
+        d->vertices = vertices;
+        d->indices = triangles();
+        collision_ = std::move(d);
+        collisionChanges_ = changes_;
+    }
+    return collision_;
+}
+
 void Mesh::Clear() {
     vertices.clear();
     normals.clear();
@@ -127,7 +138,7 @@ void Mesh::Clear() {
     colors.clear();
     submeshes_.assign(1, Sub{});
     bounds_ = Bounds();
-    dirty_ = true;
+    Touch();
 }
 
 bool Mesh::Bind() {

@@ -11,6 +11,7 @@
 #include "engine/core/resources.h"
 #include "engine/math/color.h"
 #include "engine/math/geometry.h"
+#include "engine/physics/shape_data.h"
 #include "engine/render/gl.h"
 
 namespace engine {
@@ -43,8 +44,13 @@ public:
     void RecalculateBounds();
     const Bounds& bounds() const { return bounds_; }
     void Clear();
-    // Call after changing the vertex lists so that the GPU copy is refreshed.
-    void MarkDirty() { dirty_ = true; }
+    // Call after changing the vertex lists so that the GPU copy (and the
+    // collision triangles) are refreshed.
+    void MarkDirty() { Touch(); }
+    // The triangles of every sub-mesh for mesh colliders. Shared until the
+    // mesh changes; a change makes a new one, which colliders that take their
+    // triangles from this mesh pick up at their next sync.
+    std::shared_ptr<const TriangleMeshData> collisionData() const;
 
     // Binds the vertex array (uploading first when changed); false when empty.
     bool Bind();
@@ -78,7 +84,14 @@ private:
     };
     std::vector<Sub> submeshes_{Sub{}};
     Bounds bounds_;
+    void Touch() {
+        dirty_ = true;
+        ++changes_;
+    }
     bool dirty_ = true;
+    unsigned long long changes_ = 0;
+    mutable std::shared_ptr<const TriangleMeshData> collision_;
+    mutable unsigned long long collisionChanges_ = 0;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     unsigned gen_ = 0;
     std::size_t gpuBytes_ = 0;

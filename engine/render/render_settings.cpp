@@ -52,6 +52,10 @@ void QualitySettings::SetAntiAliasing(int s) { antiAliasing_ = s >= 8 ? 8 : s >=
 int Screen::width() { return Display::IsInitialized() ? Display::width() : defaultWidth; }
 int Screen::height() { return Display::IsInitialized() ? Display::height() : defaultHeight; }
 
+ScreenOrientation Screen::orientation() {
+    return width() >= height() ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
+}
+
 void Screen::SetResolution(int w, int h, bool fullscreen) {
     if (w <= 0 || h <= 0) return;
     if (Display::IsInitialized()) {

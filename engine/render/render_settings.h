@@ -4,6 +4,7 @@
 // the mouse cursor.
 
 #include <memory>
+#include <vector>
 
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
@@ -39,6 +40,19 @@ public:
     static void Reset();
 };
 
+// Baked light maps of the loaded scenes. Nothing here bakes them, so the list
+// holds only what code puts in it; a level loader clears it between levels,
+// which lets their textures go at the next Resources::UnloadUnusedAssets.
+struct LightmapData {
+    std::shared_ptr<Texture2D> lightmapColor;
+    std::shared_ptr<Texture2D> lightmapDir;
+};
+
+class LightmapSettings {
+public:
+    static inline std::vector<LightmapData> lightmaps;
+};
+
 class QualitySettings {
 public:
     // Samples of the frame: 0 (off), 2, 4 or 8; others are rounded down.
@@ -59,8 +73,15 @@ struct Resolution {
     int refreshRate = 60;
 };
 
+// Numbers as the engine's enumeration has them.
+enum class ScreenOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4,
+                               AutoRotation = 5 };
+
 class Screen {
 public:
+    // A desktop frame does not turn: landscape left when it is at least as
+    // wide as it is high, portrait otherwise.
+    static ScreenOrientation orientation();
     // The frame in pixels (the window's drawable size, or the headless frame).
     static int width();
     static int height();

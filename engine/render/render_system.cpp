@@ -14,6 +14,7 @@
 #include "engine/core/resources.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
+#include "engine/physics/pointer_events.h"
 #include "engine/render/canvas2d.h"
 #include "engine/render/components.h"
 #include "engine/render/display.h"
@@ -200,8 +201,19 @@ Automation::Status ScreenshotCommand(Automation::Context& ctx) {
     return Automation::Status::Done;
 }
 
+// Presses on 3D colliders are picked through the main camera unless a
+// provider of its own is set (the UI layer, editor tools).
+bool MainCameraRay(Vector2 screenPoint, Ray& ray, float& maxDistance) {
+    Camera* cam = Camera::main();
+    if (!cam) return false;
+    ray = cam->ScreenPointToRay({screenPoint.x, screenPoint.y, 0});
+    maxDistance = std::max(0.0f, cam->farClipPlane - cam->nearClipPlane);
+    return true;
+}
+
 bool g_hooks = [] {
     Automation::RegisterCommand("screenshot", ScreenshotCommand);
+    PointerEvents::SetDefaultRayProvider(MainCameraRay);
     // Input publishes what was fed at the next BeginFrame, which comes before the Input
     // stage: events are read at the end of each frame so they count in the very next one.
     Application::AddHook(FrameStage::EndOfFrame, [] { RenderSystem::PumpEvents(); });

@@ -6,86 +6,100 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/physics/collider.h"
 
 namespace engine {
 
-TerrainData::TerrainData() {
-    heights_.assign(static_cast<std::size_t>(res_) * res_, 0.0f);
+TerrainData::TerrainData() : field_(std::make_shared<HeightFieldData>()) {
+    field_->resolution = 513;
+    field_->size = {1000, 600, 1000};
+    field_->heights.assign(static_cast<std::size_t>(513) * 513, 0.0f);
+    field_->version = 1;
     name = "TerrainData";
 }
+
+TerrainData::TerrainData(const TerrainData& o)
+    : Asset(o), baseMapResolution(o.baseMapResolution), field_(std::make_shared<HeightFieldData>(*o.field_)),
+      alphaRes_(o.alphaRes_), alpha_(o.alpha_), layers_(o.layers_), alphaStamp_(o.alphaStamp_) {}
 
 void TerrainData::SetHeightmapResolution(int r) {
     r = std::clamp(r, 33, 4097);
     int p = 32;
     while (p + 1 < r) p *= 2;
     r = p + 1;
-    if (r == res_) return;
+    const int res = field_->resolution;
+    if (r == res) return;
     std::vector<float> n(static_cast<std::size_t>(r) * r, 0.0f);
-    for (int y = 0; y < std::min(r, res_); ++y)
-        for (int x = 0; x < std::min(r, res_); ++x)
-            n[static_cast<std::size_t>(y) * r + x] = heights_[static_cast<std::size_t>(y) * res_ + x];
-    heights_ = std::move(n);
-    res_ = r;
-    ++stamp_;
+    for (int y = 0; y < std::min(r, res); ++y)
+        for (int x = 0; x < std::min(r, res); ++x)
+            n[static_cast<std::size_t>(y) * r + x] = field_->heights[static_cast<std::size_t>(y) * res + x];
+    field_->heights = std::move(n);
+    field_->resolution = r;
+    ++field_->version;
 }
 
 void TerrainData::SetSize(Vector3 s) {
-    size_ = Vector3::Max(s, Vector3::zero());
-    ++stamp_;
+    field_->size = Vector3::Max(s, Vector3::zero());
+    ++field_->version;
 }
 
 Vector3 TerrainData::heightmapScale() const {
-    return {size_.x / (res_ - 1), size_.y, size_.z / (res_ - 1)};
+    const int res = field_->resolution;
+    return {field_->size.x / (res - 1), field_->size.y, field_->size.z / (res - 1)};
 }
 
 std::vector<std::vector<float>> TerrainData::GetHeights(int xb, int yb, int w, int h) const {
+    const int res = field_->resolution;
     std::vector<std::vector<float>> out;
     int x0 = std::max(0, xb), y0 = std::max(0, yb);
-    int x1 = std::min(res_, xb + std::max(0, w)), y1 = std::min(res_, yb + std::max(0, h));
+    int x1 = std::min(res, xb + std::max(0, w)), y1 = std::min(res, yb + std::max(0, h));
     if (x1 <= x0 || y1 <= y0) return out;
     out.assign(static_cast<std::size_t>(y1 - y0), std::vector<float>(static_cast<std::size_t>(x1 - x0)));
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
             out[static_cast<std::size_t>(y - y0)][static_cast<std::size_t>(x - x0)] =
-                heights_[static_cast<std::size_t>(y) * res_ + x];
+                field_->heights[static_cast<std::size_t>(y) * res + x];
     return out;
 }
 
 void TerrainData::SetHeights(int xb, int yb, const std::vector<std::vector<float>>& h) {
+    const int res = field_->resolution;
     for (std::size_t r = 0; r < h.size(); ++r) {
         int y = yb + static_cast<int>(r);
-        if (y < 0 || y >= res_) continue;
+        if (y < 0 || y >= res) continue;
         for (std::size_t c = 0; c < h[r].size(); ++c) {
             int x = xb + static_cast<int>(c);
-            if (x < 0 || x >= res_) continue;
+            if (x < 0 || x >= res) continue;
             float v = h[r][c];
-            heights_[static_cast<std::size_t>(y) * res_ + x] = std::isfinite(v) ? Mathf::Clamp01(v) : 0.0f;
+            field_->heights[static_cast<std::size_t>(y) * res + x] = std::isfinite(v) ? Mathf::Clamp01(v) : 0.0f;
         }
     }
-    ++stamp_;
+    ++field_->version;
 }
 
 float TerrainData::GetHeight(int x, int y) const {
-    x = std::clamp(x, 0, res_ - 1);
-    y = std::clamp(y, 0, res_ - 1);
-    return heights_[static_cast<std::size_t>(y) * res_ + x] * size_.y;
+    const int res = field_->resolution;
+    x = std::clamp(x, 0, res - 1);
+    y = std::clamp(y, 0, res - 1);
+    return field_->heights[static_cast<std::size_t>(y) * res + x] * field_->size.y;
 }
 
 float TerrainData::GetInterpolatedHeight(float u, float v) const {
-    float fx = Mathf::Clamp01(u) * (res_ - 1), fy = Mathf::Clamp01(v) * (res_ - 1);
-    int x0 = std::min(static_cast<int>(fx), res_ - 2), y0 = std::min(static_cast<int>(fy), res_ - 2);
+    const int res = field_->resolution;
+    float fx = Mathf::Clamp01(u) * (res - 1), fy = Mathf::Clamp01(v) * (res - 1);
+    int x0 = std::min(static_cast<int>(fx), res - 2), y0 = std::min(static_cast<int>(fy), res - 2);
     float tx = fx - x0, ty = fy - y0;
-    auto H = [&](int x, int y) { return heights_[static_cast<std::size_t>(y) * res_ + x]; };
+    auto H = [&](int x, int y) { return field_->heights[static_cast<std::size_t>(y) * res + x]; };
     float a = H(x0, y0) + (H(x0 + 1, y0) - H(x0, y0)) * tx;
     float b = H(x0, y0 + 1) + (H(x0 + 1, y0 + 1) - H(x0, y0 + 1)) * tx;
-    return (a + (b - a) * ty) * size_.y;
+    return (a + (b - a) * ty) * field_->size.y;
 }
 
 Vector3 TerrainData::GetInterpolatedNormal(float u, float v) const {
-    float du = 1.0f / (res_ - 1), dv = du;
+    float du = 1.0f / (field_->resolution - 1), dv = du;
     float hl = GetInterpolatedHeight(u - du, v), hr = GetInterpolatedHeight(u + du, v);
     float hd = GetInterpolatedHeight(u, v - dv), hu = GetInterpolatedHeight(u, v + dv);
-    float sx = 2 * du * size_.x, sz = 2 * dv * size_.z;
+    float sx = 2 * du * field_->size.x, sz = 2 * dv * field_->size.z;
     return Vector3{-(hr - hl) / std::max(sx, 1e-6f), 1, -(hu - hd) / std::max(sz, 1e-6f)}.normalized();
 }
 
@@ -161,6 +175,15 @@ std::vector<Terrain*>& LiveTerrains() {
 void Terrain::OnEnable() {
     if (std::find(LiveTerrains().begin(), LiveTerrains().end(), this) == LiveTerrains().end()) LiveTerrains().push_back(this);
 }
+
+// Terrain colliders without heights of their own take those of the terrain on their object.
+const bool g_terrainColliderSource = [] {
+    TerrainCollider::SetHeightSource([](const GameObject& go) -> std::shared_ptr<const HeightFieldData> {
+        auto* t = go.GetComponent<Terrain>();
+        return t && t->terrainData ? t->terrainData->heightField() : nullptr;
+    });
+    return true;
+}();
 void Terrain::OnDisable() {
     LiveTerrains().erase(std::remove(LiveTerrains().begin(), LiveTerrains().end(), this), LiveTerrains().end());
 }

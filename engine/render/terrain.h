@@ -1,15 +1,16 @@
 #pragma once
 // Terrains: a TerrainData store (a square height map of fractions of the
 // terrain's height, paint-weight maps with one weight per layer, texture
-// layers, a size) and the Terrain component that draws it. The store is a
-// shared object: the physics layer's terrain collider reads the same heights
-// (heights(), heightmapResolution(), size(), changeStamp()).
+// layers, a size) and the Terrain component that draws it. The heights live
+// in a HeightFieldData that the physics layer's terrain collider shares
+// (heightField()), so a sculpted terrain is walked and hit as it is drawn.
 
 #include <memory>
 #include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/resources.h"
+#include "engine/physics/shape_data.h"
 #include "engine/render/components.h"
 
 namespace engine {
@@ -40,14 +41,17 @@ struct Alphamaps {
 class TerrainData : public Asset {
 public:
     TerrainData();
+    // A copy has heights of its own.
+    TerrainData(const TerrainData& other);
+    TerrainData& operator=(const TerrainData&) = delete;
 
     // Cells per side of the height map; set values are clamped to 33..4097
     // and rounded to a power of two plus one. Heights are kept where they fit.
-    int heightmapResolution() const { return res_; }
+    int heightmapResolution() const { return field_->resolution; }
     void SetHeightmapResolution(int resolution);
     int baseMapResolution = 1024;
     // Width (x), height (y) and length (z) in world units.
-    Vector3 size() const { return size_; }
+    Vector3 size() const { return field_->size; }
     void SetSize(Vector3 s);
     // World units per height-map cell (x, z) and per unit of height (y).
     Vector3 heightmapScale() const;
@@ -62,9 +66,13 @@ public:
     float GetInterpolatedHeight(float u, float v) const;
     Vector3 GetInterpolatedNormal(float u, float v) const;
     // The raw store: res x res fractions, row-major (row = z), for colliders.
-    const std::vector<float>& heights() const { return heights_; }
-    // Bumped on every change of heights or size.
-    unsigned long long changeStamp() const { return stamp_; }
+    const std::vector<float>& heights() const { return field_->heights; }
+    // Bumped on every change of heights, resolution or size.
+    unsigned long long changeStamp() const { return field_->version; }
+    // The same heights for a TerrainCollider (its terrainData, or taken from
+    // the Terrain on its object); this store writes them in place and bumps
+    // their version.
+    std::shared_ptr<const HeightFieldData> heightField() const { return field_; }
 
     int alphamapResolution() const { return alphaRes_; }
     void SetAlphamapResolution(int resolution);  // 16..2048
@@ -81,13 +89,11 @@ public:
     void SetTerrainLayers(std::vector<std::shared_ptr<TerrainLayer>> layers);
 
 private:
-    int res_ = 513;
-    Vector3 size_{1000, 600, 1000};
-    std::vector<float> heights_;
+    std::shared_ptr<HeightFieldData> field_;
     int alphaRes_ = 512;
     std::vector<float> alpha_;  // [row][col][layer]
     std::vector<std::shared_ptr<TerrainLayer>> layers_;
-    unsigned long long stamp_ = 1, alphaStamp_ = 1;
+    unsigned long long alphaStamp_ = 1;
 };
 
 class Terrain : public Behaviour {

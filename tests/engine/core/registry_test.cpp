@@ -3,6 +3,9 @@
 #include "engine/core/action_list.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace engine;
@@ -16,6 +19,8 @@ public:
     bool flag = false;
     std::string label = "x";
     std::vector<int> numbers;
+    int count = 0;
+    Rect area;
     void EventOpen() { got.push_back("EventOpen"); }
     void EventNamed(std::string s) { got.push_back("EventNamed:" + s); }
     void AddAmmo(int n) { got.push_back("AddAmmo:" + std::to_string(n)); }
@@ -32,6 +37,18 @@ public:
         ++redraws;
     }
 };
+// A row of a list: its click calls pass the row (or a part of it) on.
+class Row : public Behaviour {
+    YUVO_COMPONENT(Row, Behaviour)
+public:
+    ActionList onClick;
+    std::vector<std::string> got;
+    void Select(GameObject* g) { got.push_back("Select:" + (g ? g->Path() : std::string("none"))); }
+    void Pick(Object* o) {
+        auto* c = dynamic_cast<Component*>(o);
+        got.push_back(std::string("Pick:") + (c ? c->GetType().name + "@" + c->gameObject()->Path() : "none"));
+    }
+};
 class Other : public Behaviour {
     YUVO_COMPONENT(Other, Behaviour)
 public:
@@ -45,6 +62,8 @@ YUVO_REGISTER(LevelScript) {
         .Field("flag", &LevelScript::flag)
         .Field("label", &LevelScript::label)
         .Field("numbers", &LevelScript::numbers)
+        .Field("count", &LevelScript::count)
+        .Field("area", &LevelScript::area)
         .Method("EventOpen", &LevelScript::EventOpen)
         .Method("EventNamed", &LevelScript::EventNamed)
         .Method("AddAmmo", &LevelScript::AddAmmo)
@@ -52,6 +71,9 @@ YUVO_REGISTER(LevelScript) {
 }
 YUVO_REGISTER(Fader) { type.Property("alpha", &Fader::alpha, &Fader::SetAlpha); }
 YUVO_REGISTER(Other) { type.Method("EventOpen", &Other::EventOpen); }
+YUVO_REGISTER(Row) {
+    type.Field("onClick", &Row::onClick).Method("Select", &Row::Select).Method("Pick", &Row::Pick);
+}
 
 using Registry = testsupport::EngineTest;
 
@@ -102,6 +124,8 @@ TEST_F(Registry, FieldsByNameWithTheirTypeNames) {
         {"flag", "Boolean", Value(true)},
         {"label", "String", Value("hall")},
         {"numbers", "List<Int32>", Value(Value::List{Value(1), Value(2)})},
+        {"count", "Int32", Value(5)},
+        {"area", "Rect", Value(Vector4{10, 20, 300, 40})},  // a core field type, no renderer needed
     };
     GameObject* g = GameObject::Create("g");
     auto* s = g->AddComponent<LevelScript>();
@@ -113,6 +137,7 @@ TEST_F(Registry, FieldsByNameWithTheirTypeNames) {
         EXPECT_EQ(f->get(s), c.set) << c.field;
     }
     EXPECT_EQ(s->numbers, (std::vector<int>{1, 2}));
+    EXPECT_EQ(s->area, Rect(10, 20, 300, 40));
     EXPECT_THROW(t->FindField("speed")->set(s, Value("fast")), ValueError);
     EXPECT_EQ(t->FindField("nope"), nullptr);
 }
@@ -158,4 +183,40 @@ TEST_F(Registry, PropertiesWrittenByNameGoThroughTheirSetter) {
     EXPECT_FLOAT_EQ(f->alpha, 0.25f);
     EXPECT_EQ(f->redraws, 1);
     EXPECT_EQ(field->get(f), Value(0.25f));
+}
+
+TEST_F(Registry, ActionRowsCarryObjectArgumentsAndARowMayPassItself) {
+    const char* row = R"({"name": "Row", "components": [{"type": "Row", "onClick": [
+        {"target": ".", "method": "Select", "argObject": "."},
+        {"target": ".:Row", "method": "Pick", "argObject": "Label:Row"},
+        {"target": ".", "method": "Select", "argObject": "Label"}]}],
+      "children": [{"name": "Label", "components": [{"type": "Row"}]}]})";
+    World& w = World::Get();
+    LoadContext ctx;
+    ++w.buildDepth;
+    GameObject* g = SceneLoader::BuildObject(Json::parse(row), nullptr, scene, ctx);
+    --w.buildDepth;
+    ctx.roots = {g};
+    ctx.ResolveAll();
+    w.RefreshActive(g);
+    auto* r = g->GetComponent<Row>();
+    r->onClick.Invoke();
+    EXPECT_EQ(r->got, (std::vector<std::string>{"Select:Row", "Pick:Row@Row/Label", "Select:Row/Label"}));
+
+    // A copy's rows pass the copy, not the original.
+    GameObject* list = GameObject::Create("List");
+    GameObject* copy = Instantiate(g, list->transform());
+    copy->SetName("Row (1)");
+    auto* rc = copy->GetComponent<Row>();
+    rc->onClick.Invoke();
+    EXPECT_EQ(rc->got, (std::vector<std::string>{"Select:List/Row (1)", "Pick:Row@List/Row (1)/Label",
+                                                 "Select:List/Row (1)/Label"}));
+
+    // Both forms at once, or a path that is not text, are refused.
+    for (const char* bad : {R"([{"target": ".", "method": "Select", "arg": 1, "argObject": "."}])",
+                            R"([{"target": ".", "method": "Select", "argObject": 3}])"}) {
+        ActionList l;
+        LoadContext c;
+        EXPECT_THROW(FieldTraits<ActionList>::FromJson(l, Json::parse(bad), c), std::exception) << bad;
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/application.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -53,6 +54,13 @@ public:
         Mark("until");
     }
     void Ping() { Mark("ping"); }
+    Routine AfterDrawing() {
+        Mark("asked");
+        co_await WaitForEndOfFrame();
+        Mark("drawn");
+        co_await WaitForFixedUpdate();
+        Mark("fixed");
+    }
 };
 }  // namespace
 
@@ -170,4 +178,14 @@ TEST_F(Routines, DelayedCallsByNameRunInGameTime) {
     r->Invoke("NoSuchMethod", 0);
     Step();
     EXPECT_TRUE(log.Contains("Trying to Invoke method: Runner.NoSuchMethod couldn't be called."));
+}
+
+TEST_F(Routines, EndOfFrameWaitsResumeAfterTheFrameIsDrawn) {
+    int hook = Application::AddHook(FrameStage::Render, [this] { r->Mark("render"); });
+    r->StartCoroutine(r->AfterDrawing());
+    Step();
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"asked@1", "render@2", "drawn@2"}));
+    Step();  // resumed in the next frame's fixed step, before drawing
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"asked@1", "render@2", "drawn@2", "fixed@3", "render@3"}));
+    Application::RemoveHook(hook);
 }

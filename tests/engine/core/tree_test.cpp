@@ -18,6 +18,21 @@ public:
 class Second : public Behaviour {
     YUVO_COMPONENT(Second, Behaviour)
 };
+// An interface that components implement besides their engine base.
+struct ISaveable {
+    virtual ~ISaveable() = default;
+    virtual std::string Key() const = 0;
+};
+class Door : public Behaviour, public ISaveable {
+    YUVO_COMPONENT(Door, Behaviour)
+public:
+    std::string Key() const override { return "door@" + name(); }
+};
+class Lamp : public Behaviour, public ISaveable {
+    YUVO_COMPONENT(Lamp, Behaviour)
+public:
+    std::string Key() const override { return "lamp@" + name(); }
+};
 void ExpectNear(Vector3 a, Vector3 b) {
     EXPECT_NEAR(a.x, b.x, 1e-4f);
     EXPECT_NEAR(a.y, b.y, 1e-4f);
@@ -27,6 +42,8 @@ void ExpectNear(Vector3 a, Vector3 b) {
 
 YUVO_REGISTER(Holder) { type.Field("target", &Holder::target).Field("other", &Holder::other).Field("count", &Holder::count); }
 YUVO_REGISTER(Second) {}
+YUVO_REGISTER(Door) {}
+YUVO_REGISTER(Lamp) {}
 
 using Tree = testsupport::EngineTest;
 
@@ -104,6 +121,12 @@ TEST_F(Tree, ReparentKeepsWorldPoseOrLocalValues) {
     // No cycles.
     parent->transform()->SetParent(local->transform());
     EXPECT_EQ(parent->transform()->parent(), nullptr);
+    // Detaching drops the count at once and keeps every child's world pose.
+    parent->transform()->DetachChildren();
+    EXPECT_EQ(parent->transform()->childCount(), 0);
+    EXPECT_EQ(local->transform()->parent(), nullptr);
+    ExpectNear(local->transform()->position(), {10, 0, -2});
+    ExpectNear(keep->transform()->position(), {1, 2, 3});
 }
 
 TEST_F(Tree, InstantiateCopiesDeeplyAndPointsInnerReferencesIntoTheCopy) {
@@ -135,4 +158,81 @@ TEST_F(Tree, InstantiateCopiesDeeplyAndPointsInnerReferencesIntoTheCopy) {
     EXPECT_EQ(hc->other.get(), outside->transform());
     EXPECT_FALSE(copy->transform()->Find("Hidden")->gameObject()->activeSelf());
     EXPECT_TRUE(hc->isActiveAndEnabled());
+}
+
+TEST_F(Tree, ComponentsByTypeInterfaceAndNameInComponentAndHierarchyOrder) {
+    GameObject* room = GameObject::Create("Room");
+    room->AddComponent<Lamp>();
+    room->AddComponent<Second>();
+    room->AddComponent<Door>();
+    GameObject* a = GameObject::Create("a", room->transform());
+    a->AddComponent<Door>();
+    GameObject* off = GameObject::Create("off", room->transform());
+    off->AddComponent<Lamp>();
+    off->SetActive(false);
+    GameObject* b = GameObject::Create("b", a->transform());
+    b->AddComponent<Lamp>();
+
+    auto keys = [](const std::vector<ISaveable*>& v) {
+        std::vector<std::string> out;
+        for (auto* i : v) out.push_back(i->Key());
+        return out;
+    };
+    EXPECT_EQ(keys(room->GetComponents<ISaveable>()), (std::vector<std::string>{"lamp@Room", "door@Room"}));
+    EXPECT_EQ(keys(room->GetComponentsInChildren<ISaveable>()),
+              (std::vector<std::string>{"lamp@Room", "door@Room", "door@a", "lamp@b"}));
+    EXPECT_EQ(keys(room->GetComponentsInChildren<ISaveable>(true)),
+              (std::vector<std::string>{"lamp@Room", "door@Room", "door@a", "lamp@b", "lamp@off"}));
+    EXPECT_EQ(room->GetComponent<ISaveable>()->Key(), "lamp@Room");
+    EXPECT_EQ(b->GetComponentInParent<Door>(), a->GetComponent<Door>());
+
+    // By registered name (a base name finds the first that is one), and the name as text.
+    struct Case {
+        const char* name;
+        const char* found;  // type name of the component found, or nullptr
+    };
+    const Case cases[] = {{"Door", "Door"}, {"Second", "Second"}, {"Behaviour", "Lamp"}, {"Transform", "Transform"},
+                          {"Holder", nullptr}, {"NoSuchType", nullptr}};
+    for (const Case& c : cases) {
+        Component* got = room->GetComponent(c.name);
+        if (c.found) {
+            ASSERT_NE(got, nullptr) << c.name;
+            EXPECT_EQ(got->GetType().name, c.found);
+        } else {
+            EXPECT_EQ(got, nullptr) << c.name;
+        }
+    }
+}
+
+TEST_F(Tree, NamesTagsLayersAndTheStaticFlagAreTheObjectsOwn) {
+    GameObject* g = GameObject::Create("[WHITE_FLASH_UI]", GameObject::Create("_INTRO_")->transform());
+    EXPECT_EQ(GameObject::Find("_INTRO_/[WHITE_FLASH_UI]"), g);
+    g->SetName("Flash");
+    EXPECT_EQ(GameObject::Find("_INTRO_/Flash"), g);
+    EXPECT_EQ(GameObject::Find("_INTRO_/[WHITE_FLASH_UI]"), nullptr);
+    EXPECT_EQ(g->tag(), "Untagged");
+    g->SetTag("Enemy");
+    EXPECT_TRUE(g->CompareTag("Enemy"));
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy"), std::vector<GameObject*>{g});
+    for (int layer : {0, 21, 31}) {
+        g->SetLayer(layer);
+        EXPECT_EQ(g->layer(), layer);
+    }
+    g->SetLayer(32);  // refused, reported
+    EXPECT_EQ(g->layer(), 31);
+    EXPECT_TRUE(log.ContainsPart("layer 32 is outside 0..31"));
+    EXPECT_FALSE(g->isStatic());
+    g->SetStatic(true);
+    EXPECT_TRUE(g->isStatic());
+    // Children in sibling order, inactive ones included, each with its own flags.
+    GameObject* p = GameObject::Create("p");
+    for (const char* n : {"c0", "c1", "c2"}) GameObject::Create(n, p->transform());
+    p->transform()->GetChild(1)->gameObject()->SetActive(false);
+    p->SetActive(false);
+    std::vector<std::string> seen;
+    for (int i = 0; i < p->transform()->childCount(); ++i) {
+        GameObject* c = p->transform()->GetChild(i)->gameObject();
+        seen.push_back(c->name() + (c->activeSelf() ? "+" : "-") + (c->activeInHierarchy() ? "+" : "-"));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"c0+-", "c1--", "c2+-"}));
 }

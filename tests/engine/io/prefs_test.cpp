@@ -53,6 +53,44 @@ TEST_F(PrefsTest, TypedValuesRoundTripThroughTheFileInFirstSetOrder) {
     EXPECT_EQ(q.GetFloat("game_fps"), 30.0f);
 }
 
+TEST_F(PrefsTest, EveryKeyTheSystemStoresKeepsItsKindThroughTheFile) {
+    const std::vector<std::string> ints = {
+        "StartMobileResolutionX", "StartMobileResolutionY", "game_fps", "mobile_resolution", "settings_anti_aliasing",
+        "vibration_enabled", "vibration_power", "settings_screen_aspect_ratio", "settings_second_attack_button",
+        "settings_joystick_type", "settings_player_hit_show", "settings_system_time_show",
+        "settings_battery_status_show", "GDPR", "app_ads", "FIRST_APP_OPEN", "APP_OPEN_TOTAL",
+        "mobile_system_notifications", "vrax_language_warning", "RATE_ME", "to_be_continued_1", "point_Hall (2)",
+        "tv_ScreenResolution"};
+    const std::vector<std::string> floats = {
+        "settings_game_render_distance", "music_volume", "sounds_volume", "voice_volume", "settings_horizontal_sens",
+        "settings_vertical_sens", "EdCameraLookSpeed", "EdCameraDragSpeed", "EdCameraZoomSpeed",
+        "EdPlayCameraDragSpeed", "EdPlayCameraWASDSpeed"};
+    const std::vector<std::string> strings = {
+        "Language", "USED_EVENTS", "interface_custom_positions", "panel_Inventory", "tavrel_auto_login",
+        "tavrel_login", "Cartographer_BackgroundColor", "Cartographer_FloorColor", "Cartographer_WallsColor",
+        "Cartographer_DoorsColor", "Cartographer_TextsColor"};
+    {
+        Prefs p(file_);
+        int n = 0;
+        for (const auto& k : ints) p.SetInt(k, ++n * 7);
+        for (const auto& k : floats) p.SetFloat(k, ++n + 0.25f);
+        for (const auto& k : strings) p.SetString(k, k + " = \"" + std::to_string(++n) + "\"\n");
+        p.Save();
+    }
+    Prefs back(file_);
+    int n = 0;
+    for (const auto& k : ints) {
+        EXPECT_EQ(back.GetInt(k, -1), ++n * 7) << k;
+        EXPECT_EQ(back.GetString(k, "none"), "none") << k;  // another kind reads as the default
+    }
+    for (const auto& k : floats) {
+        EXPECT_EQ(back.GetFloat(k, -1), ++n + 0.25f) << k;
+        EXPECT_EQ(back.GetInt(k, -1), -1) << k;
+    }
+    for (const auto& k : strings) EXPECT_EQ(back.GetString(k), k + " = \"" + std::to_string(++n) + "\"\n") << k;
+    EXPECT_EQ(back.GetInt("settings_anti_aliasing_missing", 2), 2);
+}
+
 TEST_F(PrefsTest, DeleteKeyAndDeleteAllReachTheFileOnSave) {
     Prefs p(file_);
     p.SetInt("a", 1);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <ctime>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -228,6 +230,43 @@ TEST(TextForms, DatesUseTheFourStoredPatterns) {
     for (const char* bad : {"3/7/2024 9:05:02", "02/30/2024 00:00:00", "13/01/2024 00:00:00",
                             "03/07/2024 24:00:00", "03/07/2024 09:05:02 ", "02/29/2023 00:00:00", ""})
         EXPECT_THROW(ParseDate(bad), DateFormatError) << bad;
+}
+
+TEST(TextForms, ClockFormAndTheLocalDateOfAnInstant) {
+    struct Case {
+        DateTime t;
+        const char* clock;
+    };
+    const Case clocks[] = {
+        {{2024, 3, 7, 9, 5, 2}, "9:05"}, {{2024, 3, 7, 14, 30, 0}, "14:30"}, {{2024, 3, 7, 0, 0, 0}, "0:00"}};
+    for (const Case& c : clocks) EXPECT_EQ(FormatHourMinute(c.t), c.clock);
+
+    // Local time follows the zone the process runs in.
+    const char* old = std::getenv("TZ");
+    std::string saved = old ? old : "";
+    struct Zone {
+        const char* tz;
+        DateTime epoch;
+    };
+    const Zone zones[] = {{"UTC0", {1970, 1, 1, 0, 0, 0}},
+                          {"EST5", {1969, 12, 31, 19, 0, 0}},
+                          {"JST-9", {1970, 1, 1, 9, 0, 0}}};
+    for (const Zone& z : zones) {
+        setenv("TZ", z.tz, 1);
+        tzset();
+        EXPECT_EQ(DateTime::FromTimeT(0), z.epoch) << z.tz;
+        EXPECT_EQ(FormatDate(DateTime::FromTimeT(86400 + 3661), kTimePattern),
+                  FormatDate(DateTime{1, 1, 1, (z.epoch.hour + 1) % 24, 1, 1}, kTimePattern));
+    }
+    std::time_t before = std::time(nullptr);
+    DateTime now = DateTime::Now();
+    std::time_t after = std::time(nullptr);
+    EXPECT_TRUE(now == DateTime::FromTimeT(before) || now == DateTime::FromTimeT(after));
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST(TextForms, Utf16LengthsAndCutsCountAnEmojiAsTwo) {

@@ -126,6 +126,51 @@ TEST_F(PhysicsScenes, RayHitsTheNearestMaskedColliderAndNamesItsBodyObjectTagAnd
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, 1 << 14));
 }
 
+TEST_F(PhysicsScenes, MasksOfTheFixedLayersSkipWhatTheyLeaveOut) {
+    auto bits = [](std::initializer_list<int> layers) {
+        unsigned m = 0;
+        for (int l : layers) m |= 1u << l;
+        return static_cast<int>(m);
+    };
+    // One collider per layer along +Z, nearest first.
+    const int order[] = {6, 15, 16, 30, 31, 3, 8, 9, 7, 21, 13, 14};
+    for (int i = 0; i < static_cast<int>(std::size(order)); ++i)
+        Make(("L" + std::to_string(order[i])).c_str(), {0, 0, 2.0f + i}, order[i])->size = {1, 1, 0.2f};
+    struct Case {
+        const char* what;
+        int mask;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"editor pointer: all but 6, 15, 16, 30, 31", ~bits({6, 15, 16, 30, 31}), "L3"},
+        {"floor-only brush: 6 and 30", bits({6, 30}), "L6"},
+        {"free brush: all but 15, 16, 31", ~bits({15, 16, 31}), "L6"},
+        {"terrain tool: 6 only (mask 64)", 64, "L6"},
+        {"item detector: 8, 9, 14", bits({8, 9, 14}), "L8"},
+        {"enemy sight: 3, 14", bits({3, 14}), "L3"},
+        {"shots: 13, 14, 21", bits({13, 14, 21}), "L21"},
+        {"neighbours: 7", bits({7}), "L7"},
+        {"footsteps: 14", bits({14}), "L14"},
+        {"layer 31 alone", bits({31}), "L31"},
+        {"nothing", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        bool got = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Mathf::Infinity, c.mask);
+        if (!c.first) {
+            EXPECT_FALSE(got) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(got) << c.what;
+        EXPECT_EQ(hit.collider->name(), c.first) << c.what;
+    }
+    // Every hit along the ray, nearest first, through all of them.
+    auto all = Physics::RaycastAll(Ray({0, 0, 0}, {0, 0, 1}), Mathf::Infinity, ~bits({6, 15, 16, 30, 31}));
+    std::vector<std::string> names;
+    for (auto& h : all) names.push_back(h.collider->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"L3", "L8", "L9", "L7", "L21", "L13", "L14"}));
+}
+
 TEST_F(PhysicsScenes, ShapesFollowScaleAndDirection) {
     struct Case {
         int direction;

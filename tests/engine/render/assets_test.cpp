@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/render/components.h"
+#include "engine/render/render_settings.h"
 
 using namespace engine;
 
@@ -29,6 +30,13 @@ protected:
     }
     void TearDown() override { Resources::SetAssetsFolder(""); }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(root + "/" + rel) << text; }
+    void WritePng(const std::string& rel, Color c) {
+        Texture2D px(1, 1);
+        px.SetPixels({c});
+        auto png = px.EncodeToPNG();
+        std::ofstream(root + "/" + rel, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
     std::string root;
     LogCapture log;
 };
@@ -76,6 +84,32 @@ TEST_F(RenderAssetsTest, MissingOrDamagedAssetsAreReportedAsNone) {
     EXPECT_TRUE(log.ContainsPart("Materials/Bad"));
     EXPECT_TRUE(log.ContainsPart("Nope/Nothing"));
     EXPECT_TRUE(log.ContainsPart("not a PNG"));
+}
+
+TEST_F(RenderAssetsTest, UnusedAssetsGoWithWhatOnlyTheyHeldAndLightMapsHoldTheirs) {
+    WritePng("Textures/Stripe.png", Color::red());
+    WritePng("Textures/Baked.png", Color::white());
+    Write("Materials/Wall.mat.json", R"({"shader": "Standard", "textures": {"_MainTex": "Textures/Stripe"}})");
+    std::weak_ptr<Material> wall = Resources::Load<Material>("Materials/Wall");
+    std::weak_ptr<Texture2D> stripe = Resources::Load<Texture2D>("Textures/Stripe");
+    ASSERT_FALSE(stripe.expired());
+    EXPECT_EQ(wall.lock()->mainTexture(), stripe.lock());  // one cached texture, held by the material
+    std::weak_ptr<Texture2D> baked = Resources::Load<Texture2D>("Textures/Baked");
+    LightmapSettings::lightmaps = {{baked.lock(), nullptr}};
+    auto kept = Resources::Load<Mesh>("Cube");
+
+    auto op = Resources::UnloadUnusedAssets();
+    ASSERT_NE(op, nullptr);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FLOAT_EQ(op->progress(), 1);
+    EXPECT_TRUE(wall.expired());
+    EXPECT_TRUE(stripe.expired());  // only the dropped material held it
+    EXPECT_FALSE(baked.expired());
+    EXPECT_EQ(Resources::Load<Mesh>("Cube"), kept);
+
+    LightmapSettings::lightmaps.clear();  // between two levels
+    Resources::UnloadUnusedAssets();
+    EXPECT_TRUE(baked.expired());
 }
 
 }  // namespace

@@ -10,14 +10,31 @@
 #include "engine/core/scene_loader.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/pointer_events.h"
+#include "engine/physics/screen_ray.h"
 #include "engine/render/components.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/terrain.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace engine;
 
 namespace {
+
+// Counts the pointer presses that reach its object.
+class PressProbe : public Behaviour {
+    YUVO_COMPONENT(PressProbe, Behaviour)
+public:
+    int downs = 0;
+    int clicks = 0;
+    void OnMouseDown() override { ++downs; }
+    void OnMouseUpAsButton() override { ++clicks; }
+};
+YUVO_REGISTER(PressProbe) {}
 
 class RenderComponentsTest : public testsupport::EngineTest {
 protected:
@@ -251,6 +268,192 @@ TEST_F(RenderComponentsTest, SceneRenderSettingsApplyFogAndAmbient) {
     EXPECT_FLOAT_EQ(RenderSettings::fogEndDistance, 16.5f);
     EXPECT_EQ(RenderSettings::ambientLight, Color(0.1f, 0.2f, 0.3f, 1));
     RenderSettings::Reset();
+}
+
+TEST_F(RenderComponentsTest, PointerPressesPickThroughTheMainCameraUnlessAProviderIsSet) {
+    GameObject* camObject = GameObject::Create("Eye");
+    Camera* cam = camObject->AddComponent<Camera>();
+    camObject->transform()->SetPosition({1, 2, -3});
+    camObject->transform()->SetRotation(Quaternion::Euler(10, 20, 0));
+    // The camera's rays are the shared screen rays of its pose and lens.
+    for (Vector2 p : {Vector2{640, 360}, Vector2{0, 0}, Vector2{1280, 720}, Vector2{-1, 10}}) {
+        Ray mine = cam->ScreenPointToRay({p.x, p.y, 0});
+        Ray shared = ScreenPointToRay(p, camObject->transform()->position(), camObject->transform()->rotation(),
+                                      cam->fieldOfView, cam->pixelRect(), cam->nearClipPlane, cam->farClipPlane);
+        EXPECT_LT(Vector3::Distance(mine.origin, shared.origin), 1e-4f);
+        EXPECT_LT(Vector3::Distance(mine.direction, shared.direction), 1e-5f);
+    }
+
+    GameObject* button = GameObject::Create("Button");
+    button->transform()->SetPosition(camObject->transform()->position() + camObject->transform()->forward() * 8);
+    button->AddComponent<BoxCollider>();
+    auto* probe = button->AddComponent<PressProbe>();
+    Vector3 onScreen = cam->WorldToScreenPoint(button->transform()->position());
+    auto click = [&] {
+        Input::FeedMousePosition({onScreen.x, onScreen.y});
+        Input::FeedMouseButton(0, true);
+        Step();
+        Input::FeedMouseButton(0, false);
+        Step();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        int downs;
+    };
+    const Case cases[] = {
+        {"no main camera", [] {}, 0},
+        {"the camera tagged MainCamera", [&] { camObject->SetTag("MainCamera"); }, 1},
+        {"a provider of its own (pointer over the UI)",
+         [] { PointerEvents::SetRayProvider([](Vector2, Ray&, float&) { return false; }); }, 0},
+        {"that provider dropped", [] { PointerEvents::Reset(); }, 1},
+        {"main camera switched off", [&] { camObject->SetActive(false); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        probe->downs = probe->clicks = 0;
+        c.before();
+        click();
+        EXPECT_EQ(probe->downs, c.downs);
+        EXPECT_EQ(probe->clicks, c.downs);
+    }
+}
+
+TEST_F(RenderComponentsTest, MeshCollidersTakeTheMeshOfTheirObjectAndFollowItsChanges) {
+    GameObject* go = CreatePrimitive(PrimitiveType::Cube, "Crate");
+    auto* collider = go->AddComponent<MeshCollider>();
+    auto* filter = go->GetComponent<MeshFilter>();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float top;  // where a ray from above meets it; NaN: nothing
+    };
+    const Case cases[] = {
+        {"the cube of its filter", [] {}, 0.5f},
+        {"the filter's mesh swapped", [&] { filter->SetMesh(Mesh::Box({1, 3, 1})); }, 1.5f},
+        {"its own copy edited",
+         [&] {
+             Mesh* m = filter->mesh();
+             for (Vector3& v : m->vertices) v.y += 1;
+             m->MarkDirty();
+         },
+         2.5f},
+        {"triangles given to the collider win",
+         [&] { collider->SetSharedMesh(Mesh::Box({1, 0.5f, 1})->collisionData()); }, 0.25f},
+        {"given ones dropped, filter removed",
+         [&] {
+             collider->SetSharedMesh(nullptr);
+             DestroyImmediate(filter);
+         },
+         NAN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Step();
+        RaycastHit hit;
+        bool got = Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit);
+        if (std::isnan(c.top)) {
+            EXPECT_FALSE(got);
+            EXPECT_EQ(collider->sharedMesh(), nullptr);
+        } else {
+            ASSERT_TRUE(got);
+            EXPECT_EQ(hit.collider, collider);
+            EXPECT_NEAR(hit.point.y, c.top, 1e-4f);
+        }
+    }
+    // The triangles are shared, not copied per collider, until the mesh changes.
+    auto mesh = Mesh::Box({1, 1, 1});
+    EXPECT_EQ(mesh->collisionData(), mesh->collisionData());
+    auto before = mesh->collisionData();
+    mesh->MarkDirty();
+    EXPECT_NE(mesh->collisionData(), before);
+    EXPECT_EQ(before->indices.size(), 36u);
+}
+
+TEST_F(RenderComponentsTest, TerrainCollidersShareTheHeightsOfTheirTerrain) {
+    auto flat = [](float height, float fraction) {
+        auto d = std::make_shared<TerrainData>();
+        d->SetHeightmapResolution(33);
+        d->SetSize({40, height, 40});
+        d->SetHeights(0, 0, std::vector<std::vector<float>>(33, std::vector<float>(33, fraction)));
+        return d;
+    };
+    GameObject* go = GameObject::Create("Terrain");
+    go->transform()->SetPosition({-20, 0, -20});
+    auto* terrain = go->AddComponent<Terrain>();
+    terrain->terrainData = flat(8, 0.25f);
+    auto* collider = go->AddComponent<TerrainCollider>();  // added later, given nothing
+    EXPECT_EQ(collider->heightData(), terrain->terrainData->heightField());  // the same store, no copy
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float ground;
+    };
+    const Case cases[] = {
+        {"the terrain's heights", [] {}, 2},
+        {"sculpted", [&] { terrain->terrainData->SetHeights(15, 15, {{0.5f, 0.5f}, {0.5f, 0.5f}}); }, 4},
+        {"raised", [&] { terrain->terrainData->SetSize({40, 16, 40}); }, 8},
+        {"another store", [&] { terrain->terrainData = flat(20, 0.5f); }, 10},
+        {"heights of the collider's own", [&] { collider->terrainData = flat(4, 0.25f)->heightField(); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Step();
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 50, 0}, {0, -1, 0}, hit));
+        EXPECT_EQ(hit.collider, collider);
+        EXPECT_NEAR(hit.point.y, c.ground, 1e-3f);
+        EXPECT_NEAR(terrain->SampleHeight({0, 0, 0}), c.ground == 1 ? 10 : c.ground, 1e-3f);
+    }
+}
+
+TEST_F(RenderComponentsTest, ScreenOrientationFollowsTheFrameShape) {
+    struct Case {
+        int w, h;
+        ScreenOrientation o;
+    };
+    const Case cases[] = {{1280, 720, ScreenOrientation::LandscapeLeft},
+                          {720, 1280, ScreenOrientation::Portrait},
+                          {800, 800, ScreenOrientation::LandscapeLeft}};
+    for (const Case& c : cases) {
+        Screen::defaultWidth = c.w;
+        Screen::defaultHeight = c.h;
+        EXPECT_EQ(Screen::orientation(), c.o) << c.w << "x" << c.h;
+    }
+    EXPECT_EQ(static_cast<int>(ScreenOrientation::LandscapeRight), 4);
+}
+
+TEST_F(RenderComponentsTest, RendererAndColliderBoundsAreInWorldSpaceAndFollowAMeshSwap) {
+    GameObject* go = CreatePrimitive(PrimitiveType::Cube, "Crate");
+    go->transform()->SetPosition({1, 2, 3});
+    go->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+    go->transform()->SetLocalScale({2, 1, 1});
+    auto* box = go->AddComponent<BoxCollider>();
+    auto* renderer = go->GetComponent<MeshRenderer>();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vector3 size;
+    };
+    const Case cases[] = {
+        {"a turned, stretched cube", [] {}, {1, 1, 2}},
+        {"its mesh swapped", [&] { go->GetComponent<MeshFilter>()->SetMesh(Mesh::Box({1, 3, 1})); }, {1, 3, 2}},
+        {"moved", [&] { go->transform()->SetPosition({0, 0, 0}); }, {1, 3, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Step();
+        Bounds b = renderer->bounds();
+        EXPECT_LT(Vector3::Distance(b.size(), c.size), 1e-4f);
+        EXPECT_LT(Vector3::Distance(b.center, go->transform()->position()), 1e-4f);
+    }
+    box->size = {1, 3, 1};
+    Step();
+    EXPECT_LT(Vector3::Distance(box->bounds().size(), renderer->bounds().size()), 1e-4f);
+    EXPECT_LT(Vector3::Distance(box->bounds().center, Vector3::zero()), 1e-4f);
 }
 
 }  // namespace

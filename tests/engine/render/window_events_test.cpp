@@ -41,7 +41,18 @@ TEST_F(WindowEventsTest, KeysMapToKeyCodesAndRepeatsAreIgnored) {
                  {SDL_SCANCODE_0, KeyCode::Alpha0},     {SDL_SCANCODE_KP_8, KeyCode::Keypad8},
                  {SDL_SCANCODE_F12, KeyCode::F12},      {SDL_SCANCODE_LSHIFT, KeyCode::LeftShift},
                  {SDL_SCANCODE_ESCAPE, KeyCode::Escape}, {SDL_SCANCODE_PRINTSCREEN, KeyCode::Print},
-                 {SDL_SCANCODE_SPACE, KeyCode::Space},  {SDL_SCANCODE_LCTRL, KeyCode::LeftControl}};
+                 {SDL_SCANCODE_SPACE, KeyCode::Space},  {SDL_SCANCODE_LCTRL, KeyCode::LeftControl},
+                 {SDL_SCANCODE_A, KeyCode::A},          {SDL_SCANCODE_Z, KeyCode::Z},
+                 {SDL_SCANCODE_7, KeyCode::Alpha7},     {SDL_SCANCODE_KP_1, KeyCode::Keypad1},
+                 {SDL_SCANCODE_KP_6, KeyCode::Keypad6}, {SDL_SCANCODE_KP_PLUS, KeyCode::KeypadPlus},
+                 {SDL_SCANCODE_KP_MINUS, KeyCode::KeypadMinus}, {SDL_SCANCODE_KP_DIVIDE, KeyCode::KeypadDivide},
+                 {SDL_SCANCODE_TAB, KeyCode::Tab},      {SDL_SCANCODE_GRAVE, KeyCode::BackQuote},
+                 {SDL_SCANCODE_PAUSE, KeyCode::Pause},  {SDL_SCANCODE_F1, KeyCode::F1},
+                 {SDL_SCANCODE_F2, KeyCode::F2},        {SDL_SCANCODE_UP, KeyCode::UpArrow},
+                 {SDL_SCANCODE_DOWN, KeyCode::DownArrow}, {SDL_SCANCODE_LEFT, KeyCode::LeftArrow},
+                 {SDL_SCANCODE_RIGHT, KeyCode::RightArrow}, {SDL_SCANCODE_RSHIFT, KeyCode::RightShift},
+                 {SDL_SCANCODE_RCTRL, KeyCode::RightControl}, {SDL_SCANCODE_LALT, KeyCode::LeftAlt},
+                 {SDL_SCANCODE_RALT, KeyCode::RightAlt}, {SDL_SCANCODE_LGUI, KeyCode::LeftWindows}};
     for (const auto& c : cases) {
         RenderSystem::HandleEvent(Key(c.sc, true));
         Input::BeginFrame(0.02f);  // fed between frames, seen in the next
@@ -68,6 +79,12 @@ TEST_F(WindowEventsTest, MouseMotionButtonsAndWheelUseTheLowerLeftOrigin) {
     RenderSystem::HandleEvent(m);
     Input::BeginFrame(0.02f);
     EXPECT_EQ(Input::mousePosition(), Vector3(10, 580, 0));
+    // Captured motion beyond the window's left edge keeps its sign.
+    m.motion.x = -1;
+    m.motion.y = 590;
+    RenderSystem::HandleEvent(m);
+    Input::BeginFrame(0.02f);
+    EXPECT_EQ(Input::mousePosition(), Vector3(-1, 10, 0));
     SDL_Event b{};
     b.type = SDL_MOUSEBUTTONDOWN;
     b.button.button = SDL_BUTTON_RIGHT;

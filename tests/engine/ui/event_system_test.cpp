@@ -90,6 +90,23 @@ TEST_F(Events, PressesGoToTheTopMostTarget) {
     EXPECT_EQ(Presses(), (std::vector<std::string>{"Under:down", "Under:up", "Under:click"}));
 }
 
+TEST_F(Events, GraphicsThatAreNoRaycastTargetLetPressesThrough) {
+    Canvas* canvas = MakeCanvas();
+    Rec(MakeImageAt(canvas->transform(), "Button", 100, 100, 200, 200));
+    Image* label = MakeImageAt(canvas->transform(), "Label", 100, 100, 200, 200);  // drawn over it
+    Rec(label);
+    struct Case {
+        bool labelIsTarget;
+        const char* target;
+    } cases[] = {{true, "Label"}, {false, "Button"}, {true, "Label"}};
+    for (const Case& c : cases) {
+        label->SetRaycastTarget(c.labelIsTarget);
+        Click({150, 150});
+        EXPECT_EQ(Presses(), (std::vector<std::string>{std::string(c.target) + ":down", std::string(c.target) + ":up",
+                                                       std::string(c.target) + ":click"}));
+    }
+}
+
 TEST_F(Events, CanvasGroupsBlockOrLetEventsThrough) {
     Canvas* canvas = MakeCanvas();
     auto* button = UIFactory::CreateButton(canvas->transform(), "Button", "OK");
