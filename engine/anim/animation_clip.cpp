@@ -1,4 +1,5 @@
 #include "engine/anim/animation_clip.h"
+#include "engine/core/json_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -280,17 +281,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std:
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::FromFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw AnimationFormatError("cannot read animation file '" + file + "'");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json j;
-    try {
-        j = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        throw AnimationFormatError("damaged animation file '" + file + "': " + e.what());
-    }
-    return FromJson(j, file);
+    return FromJson(ReadJsonFileOr<AnimationFormatError>(file, "animation"), file);
 }
 
 std::string AnimationClip::FileFor(const std::string& resourcePath) {

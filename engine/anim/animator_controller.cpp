@@ -1,4 +1,5 @@
 #include "engine/anim/animator_controller.h"
+#include "engine/core/json_file.h"
 
 #include <fstream>
 #include <set>
@@ -227,17 +228,7 @@ std::shared_ptr<RuntimeAnimatorController> AnimatorController::FromJson(const Js
 }
 
 std::shared_ptr<RuntimeAnimatorController> AnimatorController::FromFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw AnimationFormatError("cannot read controller file '" + file + "'");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json j;
-    try {
-        j = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        throw AnimationFormatError("damaged controller file '" + file + "': " + e.what());
-    }
-    return FromJson(j, file);
+    return FromJson(ReadJsonFileOr<AnimationFormatError>(file, "controller"), file);
 }
 
 std::string AnimatorController::FileFor(const std::string& resourcePath) {

@@ -1,4 +1,5 @@
 #include "engine/audio/audio_mixer.h"
+#include "engine/core/json_file.h"
 
 #include <fstream>
 #include <sstream>
@@ -126,17 +127,7 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const Json& j, const std::strin
 }
 
 std::shared_ptr<AudioMixer> AudioMixer::FromFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw AudioMixerError("cannot read mixer file '" + file + "'");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json j;
-    try {
-        j = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        throw AudioMixerError("damaged mixer file '" + file + "': " + e.what());
-    }
-    return FromJson(j, file);
+    return FromJson(ReadJsonFileOr<AudioMixerError>(file, "mixer"), file);
 }
 
 std::shared_ptr<AudioMixerGroup> AudioMixer::LoadGroup(const std::string& resourcePath) {

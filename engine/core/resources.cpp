@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_loader.h"
@@ -58,14 +59,15 @@ std::shared_ptr<const Json> Resources::LoadJson(const std::string& path) {
     std::string full = FullPath(rel);
     std::error_code ec;
     if (!fs::exists(full, ec)) return nullptr;
-    try {
-        auto j = std::make_shared<const Json>(SceneLoader::ReadJsonFile(full));
-        cache[rel] = j;
-        return j;
-    } catch (const std::exception& e) {
-        Log::Error(std::string("[Resources] ") + e.what());
+    Json data;
+    std::string error;
+    if (!TryReadJsonFile(full, "resource", data, error)) {
+        Log::Error("[Resources] " + error);
         return nullptr;
     }
+    auto j = std::make_shared<const Json>(std::move(data));
+    cache[rel] = j;
+    return j;
 }
 
 bool Resources::TemplateExists(const std::string& path) {

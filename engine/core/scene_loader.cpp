@@ -1,4 +1,5 @@
 #include "engine/core/scene_loader.h"
+#include "engine/core/json_file.h"
 
 #include <fstream>
 #include <sstream>
@@ -12,17 +13,7 @@
 
 namespace engine {
 
-Json SceneLoader::ReadJsonFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SceneFormatError("cannot open " + path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        return Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        throw SceneFormatError(path + ": " + e.what());
-    }
-}
+Json SceneLoader::ReadJsonFile(const std::string& path) { return ReadJsonFileOr<SceneFormatError>(path, "scene"); }
 
 namespace {
 
