@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/render/text/text.h"
-#include "engine/render/text/utf8.h"
+#include "engine/io/utf8.h"
 
 using namespace engine;
 

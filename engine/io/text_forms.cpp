@@ -1,5 +1,7 @@
 #include "engine/io/text_forms.h"
 
+#include "engine/io/utf8.h"
+
 #include <locale.h>
 #include <stdlib.h>
 
@@ -271,23 +273,6 @@ int DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
     return len;
 }
 
-void EncodeUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 template <class Map>
 std::string MapCase(std::string_view s, Map map) {
@@ -300,7 +285,7 @@ std::string MapCase(std::string_view s, Map map) {
             out += s[i++];
             continue;
         }
-        EncodeUtf8(out, map(cp));
+        Utf8Append(out, map(cp));
         i += n;
     }
     return out;
@@ -604,7 +589,7 @@ std::string ToUtf8(std::u16string_view utf16) {
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;
         }
-        EncodeUtf8(out, c);
+        Utf8Append(out, c);
     }
     return out;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/text/utf8.h"
+#include "engine/io/utf8.h"
 
 namespace engine::ui {
 

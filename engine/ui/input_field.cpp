@@ -7,7 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/platform/clipboard.h"
-#include "engine/render/text/utf8.h"
+#include "engine/io/utf8.h"
 
 YUVO_REGISTER(engine::ui::InputField) {
     type.Field("text", &InputField::text_)

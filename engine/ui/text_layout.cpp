@@ -1,6 +1,6 @@
 #include "engine/ui/text_layout.h"
 
-#include "engine/render/text/utf8.h"
+#include "engine/io/utf8.h"
 
 #include <algorithm>
 #include <cctype>

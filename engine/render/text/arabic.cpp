@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/render/text/text.h"
-#include "engine/render/text/utf8.h"
+#include "engine/io/utf8.h"
 
 namespace engine {
 

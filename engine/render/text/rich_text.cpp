@@ -5,7 +5,7 @@
 #include <charconv>
 #include <string>
 
-#include "engine/render/text/utf8.h"
+#include "engine/io/utf8.h"
 
 namespace engine {
 

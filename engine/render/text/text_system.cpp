@@ -15,7 +15,7 @@
 #include "engine/render/text/glyph_atlas.h"
 #include "engine/render/text/rich_text.h"
 #include "engine/render/text/text.h"
-#include "engine/render/text/utf8.h"
+#include "engine/io/utf8.h"
 
 namespace engine {
 

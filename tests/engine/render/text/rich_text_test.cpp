@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/text/rich_text.h"
-#include "engine/render/text/utf8.h"
+#include "engine/io/utf8.h"
 
 using namespace engine;
 

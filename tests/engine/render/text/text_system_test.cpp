@@ -13,7 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/text/text.h"
-#include "engine/render/text/utf8.h"
+#include "engine/io/utf8.h"
 
 using namespace engine;
 

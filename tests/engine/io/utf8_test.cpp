@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/text/utf8.h"
+#include "engine/io/utf8.h"
 
 using namespace engine;
 

@@ -1,4 +1,4 @@
-#include "engine/render/text/utf8.h"
+#include "engine/io/utf8.h"
 
 namespace engine {
 
