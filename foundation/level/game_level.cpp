@@ -22,22 +22,6 @@ std::vector<GameLevel*>& Levels() {
     return levels;
 }
 
-template <class List>
-auto* FindVar(List& list, std::string_view name) {
-    for (auto& v : list)
-        if (v.ident == name) return &v;
-    return static_cast<decltype(&list[0])>(nullptr);
-}
-
-template <class F>
-auto ParseValue(const GameVar& v, const char* kind, F&& parse) {
-    try {
-        return parse();
-    } catch (const engine::FormatError& e) {
-        std::throw_with_nested(
-            GameVarParseError("the level variable \"" + v.ident + "\" does not hold " + kind + ": " + e.what()));
-    }
-}
 
 std::optional<engine::Color> ColorFromText(const std::string& text) {
     std::optional<engine::Color> c = engine::text::TryParseHtmlColor(text);
@@ -97,7 +81,7 @@ void GameLevel::Update() {
 }
 
 void GameLevel::SetVariableValue(std::string_view varName, const SaveDataValue& value) {
-    GameVar* v = FindVar(levelVars, varName);
+    GameVar* v = FindGameVar(levelVars, varName);
     if (!v) {
         engine::Log::Info(kVarNotFound);
         return;
@@ -106,7 +90,7 @@ void GameLevel::SetVariableValue(std::string_view varName, const SaveDataValue& 
 }
 
 std::string GameLevel::GetVariableStringValue(std::string_view varName) const {
-    const GameVar* v = FindVar(levelVars, varName);
+    const GameVar* v = FindGameVar(levelVars, varName);
     if (!v) {
         engine::Log::Info(kVarNotFound);
         return {};
@@ -115,21 +99,21 @@ std::string GameLevel::GetVariableStringValue(std::string_view varName) const {
 }
 
 std::int32_t GameLevel::GetVariableIntValue(std::string_view varName) const {
-    const GameVar* v = FindVar(levelVars, varName);
+    const GameVar* v = FindGameVar(levelVars, varName);
     if (!v) {
         engine::Log::Info(kVarNotFound);
         return 0;
     }
-    return ParseValue(*v, "an integer", [&] { return engine::text::ParseInt(v->value); });
+    return ParseGameVarInt(*v, "level variable");
 }
 
 float GameLevel::GetVariableFloatValue(std::string_view varName) const {
-    const GameVar* v = FindVar(levelVars, varName);
+    const GameVar* v = FindGameVar(levelVars, varName);
     if (!v) {
         engine::Log::Info(kVarNotFound);
         return 0.0f;
     }
-    return ParseValue(*v, "a number", [&] { return engine::text::ParseFloat(v->value); });
+    return ParseGameVarFloat(*v, "level variable");
 }
 
 std::string GameLevel::GetLevelName() const { return levelName.GetLocalizationText(); }

@@ -3,8 +3,10 @@
 // typed read: Int values as decimal text, Float values in the seven-digit
 // float form, booleans as "True"/"False".
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/registry.h"
@@ -43,5 +45,18 @@ class GameVarParseError : public GameVarError {
 public:
     using GameVarError::GameVarError;
 };
+
+// The variable with that ident in a list, or none.
+template <class List>
+auto* FindGameVar(List& list, std::string_view ident) {
+    for (auto& v : list)
+        if (v.ident == ident) return &v;
+    return static_cast<decltype(&list[0])>(nullptr);
+}
+
+// The value read as an integer or a number. Text that does not parse raises
+// GameVarParseError naming the variable; `whose` is "variable" or "level variable".
+std::int32_t ParseGameVarInt(const GameVar& v, const char* whose);
+float ParseGameVarFloat(const GameVar& v, const char* whose);
 
 }  // namespace ProjectHalcyra

@@ -23,29 +23,13 @@ constexpr ListLines kAppLines{"[X] [GLOBAL VARIABLES] App Global Var Not Found!"
 constexpr ListLines kProjectLines{"[X] [GLOBAL VARIABLES] Project Var Not Found!",
                                   "[X] [GLOBAL VARIABLES] Porject Var Type Incorrect!"};
 
-template <class List>
-auto* FindVar(List& list, std::string_view name) {
-    for (auto& v : list)
-        if (v.ident == name) return &v;
-    return static_cast<decltype(&list[0])>(nullptr);
-}
-
-template <class F>
-auto ParseValue(const GameVar& v, const char* kind, F&& parse) {
-    try {
-        return parse();
-    } catch (const engine::FormatError& e) {
-        std::throw_with_nested(
-            GameVarParseError("the variable \"" + v.ident + "\" does not hold " + kind + ": " + e.what()));
-    }
-}
 
 std::int32_t ParseIntOf(const GameVar& v) {
-    return ParseValue(v, "an integer", [&] { return engine::text::ParseInt(v.value); });
+    return ParseGameVarInt(v, "variable");
 }
 
 float ParseFloatOf(const GameVar& v) {
-    return ParseValue(v, "a number", [&] { return engine::text::ParseFloat(v.value); });
+    return ParseGameVarFloat(v, "variable");
 }
 
 // Two's-complement sum: beyond the 32-bit range it wraps around.
@@ -54,7 +38,7 @@ std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
 }
 
 void Set(GameVarList& list, std::string_view name, const SaveDataValue& value, const ListLines& lines) {
-    GameVar* v = FindVar(list, name);
+    GameVar* v = FindGameVar(list, name);
     if (!v) {
         engine::Log::Info(lines.notFound);
         return;
@@ -63,7 +47,7 @@ void Set(GameVarList& list, std::string_view name, const SaveDataValue& value, c
 }
 
 void Add(GameVarList& list, std::string_view name, const SaveDataValue& amount, const ListLines& lines) {
-    GameVar* v = FindVar(list, name);
+    GameVar* v = FindGameVar(list, name);
     if (!v) {
         engine::Log::Info(lines.notFound);
         return;
@@ -90,7 +74,7 @@ void Add(GameVarList& list, std::string_view name, const SaveDataValue& amount, 
 // Reading an unknown name writes the list's "Not Found!" line and gives the
 // empty value.
 const GameVar* Get(const GameVarList& list, std::string_view name, const ListLines& lines) {
-    const GameVar* v = FindVar(list, name);
+    const GameVar* v = FindGameVar(list, name);
     if (!v) engine::Log::Info(lines.notFound);
     return v;
 }
