@@ -53,7 +53,9 @@ int Screen::width() { return Display::IsInitialized() ? Display::width() : defau
 int Screen::height() { return Display::IsInitialized() ? Display::height() : defaultHeight; }
 
 ScreenOrientation Screen::orientation() {
-    return width() >= height() ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
+    int w = width(), h = height();
+    if (w == h) return ScreenOrientation::Unknown;
+    return w > h ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
 }
 
 void Screen::SetResolution(int w, int h, bool fullscreen) {

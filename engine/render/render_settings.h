@@ -79,8 +79,8 @@ enum class ScreenOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2
 
 class Screen {
 public:
-    // A desktop frame does not turn: landscape left when it is at least as
-    // wide as it is high, portrait otherwise.
+    // A desktop frame does not turn: landscape left when it is wider than
+    // high, portrait when higher than wide; a square one tells nothing (Unknown).
     static ScreenOrientation orientation();
     // The frame in pixels (the window's drawable size, or the headless frame).
     static int width();

@@ -416,7 +416,7 @@ TEST_F(RenderComponentsTest, ScreenOrientationFollowsTheFrameShape) {
     };
     const Case cases[] = {{1280, 720, ScreenOrientation::LandscapeLeft},
                           {720, 1280, ScreenOrientation::Portrait},
-                          {800, 800, ScreenOrientation::LandscapeLeft}};
+                          {800, 800, ScreenOrientation::Unknown}};
     for (const Case& c : cases) {
         Screen::defaultWidth = c.w;
         Screen::defaultHeight = c.h;
