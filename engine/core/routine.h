@@ -91,7 +91,7 @@ private:
 
 namespace detail {
 void SetWait(Routine::Handle h, WaitSpec spec);
-// The common wait, without rebuilding the spec.
+// The common wait, set without rebuilding the whole wait.
 inline void SetNextFrame(Routine::Handle h) {
     WaitSpec& w = h.promise().wait;
     w.kind = WaitSpec::Kind::NextFrame;
