@@ -41,6 +41,21 @@ struct LanguageInfo {
 
 const std::array<LanguageInfo, kLanguageCount>& Languages();
 
+// The fourteen per-language text members of a record or component (rusText
+// ... jpnText), in language order.
+template <class T>
+constexpr std::array<std::string T::*, kLanguageCount> LanguageTextMembers() {
+    return {&T::rusText, &T::engText, &T::gerText, &T::freText, &T::spaText, &T::porText, &T::turText,
+            &T::itaText, &T::araText, &T::indText, &T::zhoText, &T::zhoTradText, &T::korText, &T::jpnText};
+}
+
+// Registers those members as fields named as declared, in language order.
+template <class T, class Builder>
+void DescribeLanguageTexts(Builder& type) {
+    const auto members = LanguageTextMembers<T>();
+    for (int i = 0; i < kLanguageCount; ++i) type.Field(Languages()[i].field, members[i]);
+}
+
 inline bool IsValidLanguage(VRAXLanguage l) {
     int i = static_cast<int>(l);
     return i >= 0 && i < kLanguageCount;

@@ -8,30 +8,12 @@
 
 namespace VRAX {
 
-#define VRAX_TEXT_FIELDS(R)                                                                                     \
-    .Field("rusText", &R::rusText)                                                                              \
-        .Field("engText", &R::engText)                                                                          \
-        .Field("gerText", &R::gerText)                                                                          \
-        .Field("freText", &R::freText)                                                                          \
-        .Field("spaText", &R::spaText)                                                                          \
-        .Field("porText", &R::porText)                                                                          \
-        .Field("turText", &R::turText)                                                                          \
-        .Field("itaText", &R::itaText)                                                                          \
-        .Field("araText", &R::araText)                                                                          \
-        .Field("indText", &R::indText)                                                                          \
-        .Field("zhoText", &R::zhoText)                                                                          \
-        .Field("zhoTradText", &R::zhoTradText)                                                                  \
-        .Field("korText", &R::korText)                                                                          \
-        .Field("jpnText", &R::jpnText)
-
 YUVO_REGISTER_RECORD(VRAXLocalizatorBDitem) {
-    type.Field("key", &VRAXLocalizatorBDitem::key)
-        .Field("id", &VRAXLocalizatorBDitem::id) VRAX_TEXT_FIELDS(VRAXLocalizatorBDitem)
-        .Field("openInEditor", &VRAXLocalizatorBDitem::openInEditor)
+    type.Field("key", &VRAXLocalizatorBDitem::key).Field("id", &VRAXLocalizatorBDitem::id);
+    DescribeLanguageTexts<VRAXLocalizatorBDitem>(type);
+    type.Field("openInEditor", &VRAXLocalizatorBDitem::openInEditor)
         .Field("arabicAlreadyFixed", &VRAXLocalizatorBDitem::arabicAlreadyFixed);
 }
-
-#undef VRAX_TEXT_FIELDS
 
 YUVO_REGISTER(VRAXLocalizatorBD) {
     type.Field("bd", &VRAXLocalizatorBD::bd)
@@ -45,23 +27,8 @@ std::string& VRAXLocalizatorBDitem::Text(VRAXLanguage language) {
 }
 
 const std::string& VRAXLocalizatorBDitem::Text(VRAXLanguage language) const {
-    switch (language) {
-        case VRAXLanguage::Russian: return rusText;
-        case VRAXLanguage::English: return engText;
-        case VRAXLanguage::German: return gerText;
-        case VRAXLanguage::French: return freText;
-        case VRAXLanguage::Spanish: return spaText;
-        case VRAXLanguage::Portuguese: return porText;
-        case VRAXLanguage::Turkish: return turText;
-        case VRAXLanguage::Italian: return itaText;
-        case VRAXLanguage::Arabic: return araText;
-        case VRAXLanguage::Indonesian: return indText;
-        case VRAXLanguage::ChineseSimplified: return zhoText;
-        case VRAXLanguage::ChineseTraditional: return zhoTradText;
-        case VRAXLanguage::Korean: return korText;
-        case VRAXLanguage::Japanese: return jpnText;
-    }
-    return engText;
+    if (!IsValidLanguage(language)) return engText;
+    return this->*LanguageTextMembers<VRAXLocalizatorBDitem>()[static_cast<int>(language)];
 }
 
 std::vector<VRAXLocalizatorBDitem> ParseTextTable(const nlohmann::ordered_json& table, std::vector<std::string>& errors) {

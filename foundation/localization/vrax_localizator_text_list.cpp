@@ -7,20 +7,7 @@
 namespace VRAX {
 
 YUVO_REGISTER_RECORD(VRAXLocalizatorTextList) {
-    type.Field("rusText", &VRAXLocalizatorTextList::rusText)
-        .Field("engText", &VRAXLocalizatorTextList::engText)
-        .Field("gerText", &VRAXLocalizatorTextList::gerText)
-        .Field("freText", &VRAXLocalizatorTextList::freText)
-        .Field("spaText", &VRAXLocalizatorTextList::spaText)
-        .Field("porText", &VRAXLocalizatorTextList::porText)
-        .Field("turText", &VRAXLocalizatorTextList::turText)
-        .Field("itaText", &VRAXLocalizatorTextList::itaText)
-        .Field("araText", &VRAXLocalizatorTextList::araText)
-        .Field("indText", &VRAXLocalizatorTextList::indText)
-        .Field("zhoText", &VRAXLocalizatorTextList::zhoText)
-        .Field("zhoTradText", &VRAXLocalizatorTextList::zhoTradText)
-        .Field("korText", &VRAXLocalizatorTextList::korText)
-        .Field("jpnText", &VRAXLocalizatorTextList::jpnText);
+    DescribeLanguageTexts<VRAXLocalizatorTextList>(type);
 }
 
 std::string* VRAXLocalizatorTextList::Member(int index) {
@@ -28,23 +15,8 @@ std::string* VRAXLocalizatorTextList::Member(int index) {
 }
 
 const std::string* VRAXLocalizatorTextList::Member(int index) const {
-    switch (index) {
-        case 0: return &rusText;
-        case 1: return &engText;
-        case 2: return &gerText;
-        case 3: return &freText;
-        case 4: return &spaText;
-        case 5: return &porText;
-        case 6: return &turText;
-        case 7: return &itaText;
-        case 8: return &araText;
-        case 9: return &indText;
-        case 10: return &zhoText;
-        case 11: return &zhoTradText;
-        case 12: return &korText;
-        case 13: return &jpnText;
-        default: return nullptr;
-    }
+    if (index < 0 || index >= kLanguageCount) return nullptr;
+    return &(this->*LanguageTextMembers<VRAXLocalizatorTextList>()[index]);
 }
 
 std::string VRAXLocalizatorTextList::GetTextFromIndex(int index) const {

@@ -5,21 +5,8 @@
 #include "foundation/localization/preferences.h"
 
 YUVO_REGISTER(VRAX::VRAXLocalizatorText) {
-    type.Field("rusText", &VRAXLocalizatorText::rusText)
-        .Field("engText", &VRAXLocalizatorText::engText)
-        .Field("gerText", &VRAXLocalizatorText::gerText)
-        .Field("freText", &VRAXLocalizatorText::freText)
-        .Field("spaText", &VRAXLocalizatorText::spaText)
-        .Field("porText", &VRAXLocalizatorText::porText)
-        .Field("turText", &VRAXLocalizatorText::turText)
-        .Field("itaText", &VRAXLocalizatorText::itaText)
-        .Field("araText", &VRAXLocalizatorText::araText)
-        .Field("indText", &VRAXLocalizatorText::indText)
-        .Field("zhoText", &VRAXLocalizatorText::zhoText)
-        .Field("zhoTradText", &VRAXLocalizatorText::zhoTradText)
-        .Field("korText", &VRAXLocalizatorText::korText)
-        .Field("jpnText", &VRAXLocalizatorText::jpnText)
-        .Field("GetFromBD", &VRAXLocalizatorText::GetFromBD)
+    DescribeLanguageTexts<VRAXLocalizatorText>(type);
+    type.Field("GetFromBD", &VRAXLocalizatorText::GetFromBD)
         .Field("bDType", &VRAXLocalizatorText::bDType)
         .Field("bdID", &VRAXLocalizatorText::bdID)
         .Field("alreadyAraFixed", &VRAXLocalizatorText::alreadyAraFixed)
@@ -79,9 +66,8 @@ void ReplaceAll(std::string& s, const std::string& from, const std::string& to) 
 // ---- label ----
 
 const std::string& VRAXLocalizatorText::OwnText(VRAXLanguage language) const {
-    const std::string* texts[kLanguageCount] = {&rusText, &engText, &gerText, &freText, &spaText, &porText, &turText,
-                                                &itaText, &araText, &indText, &zhoText, &zhoTradText, &korText, &jpnText};
-    return IsValidLanguage(language) ? *texts[static_cast<int>(language)] : engText;
+    return IsValidLanguage(language) ? this->*LanguageTextMembers<VRAXLocalizatorText>()[static_cast<int>(language)]
+                                     : engText;
 }
 
 void VRAXLocalizatorText::Start() {
