@@ -8,6 +8,9 @@
 #include "engine/ui/canvas.h"
 #include "game/loader/yuvo_engine.h"
 #include "game/core/widget_fields.h"
+#include "engine/ui/text.h"
+#include "foundation/localization/vrax_localizator.h"
+#include "foundation/ui/localized/vrax_localizator_text.h"
 #include "foundation/savedata/save_data.h"
 #include "foundation/savedata/save_data_engine.h"
 #include "game/startup/game_data_text.h"
@@ -292,6 +295,7 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();
+        VRAX::VRAXLocalizator::deviceLocaleSource = nullptr;
         engine::Net::ClearReachabilityOverride();
         PlayerPrefs::UseFile({});
         engine::Paths::ClearDataDirOverride();
@@ -366,6 +370,52 @@ TEST_F(RealStartupTest, TheFadeToBlackRunsOnceThenTheNewGameStaysCoveredUntilThe
     Step(90, 1.0f / 60);
     EXPECT_FALSE(fader->activeSelf());
     EXPECT_FALSE(log.ContainsPart("Exception:"));
+}
+
+TEST_F(RealStartupTest, AFirstStartShowsThePanelsInTheDevicesLanguage) {
+    struct Case {
+        const char* locale;
+        const char* consentTitle;
+        const char* quit;
+    } cases[] = {
+        {"ru_RU.UTF-8", "Перед началом игры", "Выйти"},
+        {"ar_EG.UTF-8", "قبل أن تبدأ اللعب", "خروج"},
+        {"zh_CN.UTF-8", "开始游戏之前", "退出"},
+        {"en_US.UTF-8", "Before you play", "Quit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        engine::SceneManager::Reset();
+        PlayerPrefs::DeleteAll();  // a first start: no consent, no language yet
+        std::string locale = c.locale;
+        VRAX::VRAXLocalizator::deviceLocaleSource = [locale] { return locale; };
+        ASSERT_TRUE(engine::SceneManager::LoadScene("Initialize"));
+        Step(3, 1.0f / 60);
+        auto* startup = engine::GameObject::FindObjectOfType<InitializeScene>();
+        ASSERT_TRUE(startup);
+        engine::GameObject* root = startup->gameObject();
+        ASSERT_TRUE(ProjectHalcyra::ChildAt(root, "GDPR")->activeSelf());
+        for (const char* panel : {InitializeScene::kHeadphonesName, "NewVersionPanel", "NoInternetPanel", "LoaderContainer"})
+            ProjectHalcyra::ChildAt(root, panel)->SetActive(true);
+        Step(3, 1.0f / 60);
+
+        auto text = [&](const char* path) { return ProjectHalcyra::ChildAt(root, path)->GetComponent<engine::ui::Text>()->text(); };
+        EXPECT_EQ(text("GDPR/Title"), c.consentTitle);
+        EXPECT_EQ(text("NoInternetPanel/ButtonQuit/Text"), c.quit);
+        EXPECT_EQ(text("NewVersionPanel/Window/ButtonQuit/Text"), c.quit);
+        // Every wording of the panels is a localized label showing its table text.
+        int labels = 0;
+        for (auto* label : engine::GameObject::FindObjectsOfType<engine::ui::Text>(true)) {
+            if (!label->transform()->IsChildOf(root->transform()) || label->text().empty()) continue;
+            if (label->gameObject()->name() == "Logo" || label->gameObject()->name().starts_with("_")) continue;
+            auto* localized = label->GetComponent<VRAX::VRAXLocalizatorText>();
+            ASSERT_TRUE(localized) << label->DebugPath() << " shows '" << label->text() << "' untranslated";
+            EXPECT_EQ(label->text(), VRAX::VRAXLocalizator::GetText(localized->bdID)) << label->DebugPath();
+            ++labels;
+        }
+        EXPECT_EQ(labels, 16);
+    }
+    EXPECT_FALSE(log.ContainsPart("no text with id"));
 }
 
 }  // namespace
