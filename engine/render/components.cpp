@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/screen_ray.h"
@@ -548,8 +549,22 @@ void SceneRenderSettings::Apply() {
     RenderSettings::fogStartDistance = fogStartDistance;
     RenderSettings::fogEndDistance = fogEndDistance;
     RenderSettings::fogDensity = fogDensity;
-    if (skybox) RenderSettings::skybox = skybox;
+    // No sky of its own: the scene shows none, never the last scene's.
+    RenderSettings::skybox = skybox;
 }
+
+namespace {
+// A scene loaded as the only one brings its own sky or none at all.
+const bool g_skyFollowsScenes = [] {
+    SceneManager::AddSceneLoadedListener([](Scene* scene, LoadSceneMode mode) {
+        if (!scene || mode != LoadSceneMode::Single) return;
+        for (const auto& root : scene->roots())
+            if (root->GetComponentInChildren<SceneRenderSettings>()) return;
+        RenderSettings::skybox.reset();
+    });
+    return true;
+}();
+}  // namespace
 
 }  // namespace engine
 

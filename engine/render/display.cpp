@@ -5,9 +5,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 #include <set>
 
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/render/image_io.h"
 
 namespace engine {
 
@@ -53,6 +57,7 @@ struct State {
     bool es = false;
     bool fullscreen = false;
     bool minimized = false;
+    bool icon = false;
     int width = 0, height = 0;
     SDL_Window* window = nullptr;
     SDL_GLContext sdlContext = nullptr;
@@ -70,6 +75,34 @@ State& S() {
 bool EnvFlag(const char* name) {
     const char* v = std::getenv(name);
     return v && *v && std::strcmp(v, "0") != 0;
+}
+
+// The PNG's rows top first, as SDL wants them.
+bool SetWindowIcon(SDL_Window* window, const std::string& iconPath) {
+    std::filesystem::path path(iconPath);
+    if (path.is_relative()) path = std::filesystem::path(Resources::AssetsFolder()) / path;
+    std::vector<std::uint8_t> bytes;
+    Image image;
+    std::string err;
+    if (!ReadFileBytes(path.string(), bytes, err) || !DecodePNG(bytes.data(), bytes.size(), image, err) ||
+        image.channels != 4) {
+        Log::Warning("[Render] window icon " + path.string() + " not used: " + (err.empty() ? "not RGBA" : err));
+        return false;
+    }
+    const int stride = image.width * 4;
+    std::vector<std::uint8_t> rows(image.pixels.size());
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(rows.data() + static_cast<std::size_t>(y) * stride,
+                    image.pixels.data() + static_cast<std::size_t>(image.height - 1 - y) * stride, stride);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rows.data(), image.width, image.height, 32, stride,
+                                                              SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Warning(std::string("[Render] window icon not used: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(window, surface);  // SDL copies the pixels
+    SDL_FreeSurface(surface);
+    return true;
 }
 
 void MakeHeadlessTarget(int w, int h) {
@@ -177,6 +210,7 @@ bool InitWindow(const DisplayOptions& o, std::string& err) {
     }
     SDL_GL_MakeCurrent(s.window, s.sdlContext);
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    if (!o.iconPath.empty()) s.icon = SetWindowIcon(s.window, o.iconPath);
     SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
     s.fullscreen = o.fullscreen;
     return true;
@@ -230,6 +264,7 @@ void Display::Shutdown() {
 bool Display::IsInitialized() { return S().initialized; }
 bool Display::IsHeadless() { return S().headless; }
 bool Display::IsES() { return S().es; }
+bool Display::HasIcon() { return S().icon; }
 int Display::width() { return S().width; }
 int Display::height() { return S().height; }
 GLuint Display::frameFramebuffer() { return S().headless ? S().fbo : 0; }

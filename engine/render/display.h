@@ -18,6 +18,9 @@ struct DisplayOptions {
     int width = 1280;
     int height = 720;
     std::string title = "Yuvo";
+    // The window's icon: a PNG under the assets folder (or an absolute path);
+    // empty for none. One that cannot be read is logged and left out.
+    std::string iconPath = "icon.png";
     bool resizable = true;
     bool fullscreen = false;
     bool vsync = false;
@@ -34,6 +37,8 @@ public:
     static bool IsInitialized();
     static bool IsHeadless();
     static bool IsES();
+    // The window took its icon.
+    static bool HasIcon();
 
     // Size of the frame in pixels.
     static int width();

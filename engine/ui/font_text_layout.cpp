@@ -14,6 +14,7 @@ float ScaleOf(const TextGenerationSettings& s) { return s.scaleFactor > 0 && std
 TextSettings FontTextLayout::ToTextSettings(const TextGenerationSettings& s) {
     float scale = ScaleOf(s);
     TextSettings t;
+    t.font = s.font;
     t.width = std::max(0.0f, s.extents.x * scale);
     t.height = std::max(0.0f, s.extents.y * scale);
     t.fontSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(s.fontSize) * scale)));

@@ -5,20 +5,23 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 
+// Writes by name (animation, SetField, the localizer's labels) go through the
+// setters, so the label relays out and redraws.
 YUVO_REGISTER(engine::ui::Text) {
-    type.Field("text", &Text::text_)
-        .Field("font", &Text::font_)
-        .Field("fontSize", &Text::fontSize_)
-        .Field("fontStyle", &Text::fontStyle_)
-        .Field("lineSpacing", &Text::lineSpacing_)
-        .Field("supportRichText", &Text::supportRichText_)
-        .Field("alignment", &Text::alignment_)
-        .Field("alignByGeometry", &Text::alignByGeometry_)
-        .Field("horizontalOverflow", &Text::horizontalOverflow_)
-        .Field("verticalOverflow", &Text::verticalOverflow_)
-        .Field("resizeTextForBestFit", &Text::resizeTextForBestFit_)
-        .Field("resizeTextMinSize", &Text::resizeTextMinSize_)
-        .Field("resizeTextMaxSize", &Text::resizeTextMaxSize_)
+    using engine::ui::Text;
+    type.Property("text", &Text::text_, &Text::SetText)
+        .Property("font", &Text::font_, &Text::SetFont)
+        .Property("fontSize", &Text::fontSize_, &Text::SetFontSize)
+        .Property("fontStyle", &Text::fontStyle_, &Text::SetFontStyle)
+        .Property("lineSpacing", &Text::lineSpacing_, &Text::SetLineSpacing)
+        .Property("supportRichText", &Text::supportRichText_, &Text::SetSupportRichText)
+        .Property("alignment", &Text::alignment_, &Text::SetAlignment)
+        .Property("alignByGeometry", &Text::alignByGeometry_, &Text::SetAlignByGeometry)
+        .Property("horizontalOverflow", &Text::horizontalOverflow_, &Text::SetHorizontalOverflow)
+        .Property("verticalOverflow", &Text::verticalOverflow_, &Text::SetVerticalOverflow)
+        .Property("resizeTextForBestFit", &Text::resizeTextForBestFit_, &Text::SetResizeTextForBestFit)
+        .Property("resizeTextMinSize", &Text::resizeTextMinSize_, &Text::SetResizeTextMinSize)
+        .Property("resizeTextMaxSize", &Text::resizeTextMaxSize_, &Text::SetResizeTextMaxSize)
         .Method("SetText", &Text::SetText);
 }
 

@@ -88,7 +88,17 @@ void Provider::AddCustomGameData(const std::vector<CustomGameData>& entries) {
 engine::GameObject* Provider::Fader() const { return ChildAt(gameObject(), 0); }
 
 void Provider::ShowFader() {
-    if (engine::GameObject* f = Fader()) f->SetActive(true);
+    engine::GameObject* f = Fader();
+    if (!f) return;
+    f->SetActive(true);
+    // Opaque at once: the cover hides the new game until BlackFadeOut, so no
+    // level is seen lit before the fade. A fade still running stops here.
+    fadingOut_ = false;
+    engine::GameObject* cover = ChildAt(f, 0);
+    if (!cover) return;
+    cover->SetActive(true);
+    if (auto* a = cover->GetComponent<engine::Animation>()) a->Stop();
+    SetGroupAlpha(cover, 1.0f);
 }
 
 void Provider::PlayFade(const char* clip) {

@@ -54,6 +54,7 @@ public:
 
     // The fader is child 0; its child 0 plays the two fade clips.
     engine::GameObject* Fader() const;
+    // Shows the fader fully opaque; it stays so until BlackFadeOut.
     void ShowFader();
     void BlackFadeIn();
     void BlackFadeOut();

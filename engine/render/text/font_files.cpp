@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/render/text/text.h"
 
 namespace engine {
@@ -144,6 +145,9 @@ struct Fontconfig {
 }  // namespace
 
 std::string FindFontFile(std::string_view fileName, std::string_view family, bool bold, bool italic) {
+    // The fonts the game ships come first, so its look does not depend on the machine.
+    if (fs::path shipped = fs::path(Resources::AssetsFolder()) / "fonts" / fileName; IsFile(shipped))
+        return shipped.string();
     for (const char* folder : kFixedFolders) {
         fs::path p = fs::path(folder) / fileName;
         if (IsFile(p)) return p.string();

@@ -140,10 +140,11 @@ FaceRef FontLibrary::FaceFor(char32_t cp, int style, int preferred) {
     return ref;
 }
 
-LineMetrics FontLibrary::Metrics(int px) const {
+LineMetrics FontLibrary::Metrics(int px, int slot) const {
     LineMetrics m;
     if (families_.empty()) return m;
-    FT_Face f = families_[0].styles[0]->ft();
+    if (slot < 0 || slot >= FamilyCount()) slot = 0;
+    FT_Face f = families_[slot].styles[0]->ft();
     float scale = static_cast<float>(px) / static_cast<float>(f->units_per_EM);
     m.ascent = f->ascender * scale;
     m.descent = -f->descender * scale;

@@ -82,8 +82,9 @@ public:
     // styled face, else its regular face made bold or slanted); the first
     // family when none has it.
     FaceRef FaceFor(char32_t cp, int style, int preferred);
-    // Metrics of the first family's regular face at px.
-    LineMetrics Metrics(int px) const;
+    // Metrics of a family's regular face at px (the first family's when
+    // `slot` is out of range).
+    LineMetrics Metrics(int px, int slot = 0) const;
 
 private:
     struct Family {

@@ -39,6 +39,10 @@ enum class VerticalWrapMode { Truncate, Overflow };
 enum class FontStyle : std::uint8_t { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 
 struct TextSettings {
+    // The family the text is drawn in ("DejaVuSans", "WenQuanYi Micro Hei",
+    // a font file's name without its extension); characters it lacks come
+    // from the chain. Empty, or a font that is not found: the chain's first.
+    std::string font;
     float width = 0;   // the rect the text is laid out in, pixels
     float height = 0;
     int fontSize = 14;  // pixels per em
@@ -126,12 +130,14 @@ struct FontFamilyFiles {
 };
 
 // DejaVu Sans (Latin, Cyrillic, Greek, Arabic) then WenQuanYi Micro Hei
-// (Chinese, Japanese, Korean), found at their Debian paths, else under the
-// font folders, else through fontconfig when its library is present.
-// Families that are not found are logged and left out.
+// (Chinese, Japanese, Korean), found in the game's assets/fonts, else at
+// their Debian paths, else under the font folders, else through fontconfig
+// when its library is present. Families that are not found are logged and
+// left out.
 std::vector<FontFamilyFiles> SystemFontChain();
-// A font file by name ("DejaVuSans.ttf"): fixed folders, then a search of
-// the font folders, then fontconfig by family. Empty when not found.
+// A font file by name ("DejaVuSans.ttf"): the assets' fonts folder, the
+// fixed folders, then a search of the font folders, then fontconfig by
+// family. Empty when not found.
 std::string FindFontFile(std::string_view fileName, std::string_view family = {}, bool bold = false,
                          bool italic = false);
 
@@ -149,6 +155,9 @@ public:
     // Fonts that loaded; with none, layouts are empty (and this is logged once).
     int FontCount() const;
     std::string FontName(int font) const;
+    // The chain position of the family a text names (see TextSettings::font),
+    // loading a font file of that name on first use; -1 when none is found.
+    int FontIndex(std::string_view font);
 
     // Cached by (text, settings); the result stays valid while held.
     std::shared_ptr<const TextLayout> Layout(std::string_view text, const TextSettings& settings);

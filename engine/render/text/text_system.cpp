@@ -4,6 +4,7 @@
 #include <fribidi.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <list>
@@ -99,8 +100,46 @@ struct TextSystem::Impl {
         }
     }
 
+    // Named fonts by their folded name: chain position, or -1 (not found, logged once).
+    std::unordered_map<std::string, int> namedFonts;
+    int FontIndex(std::string_view font);
+
     TextLayout Layout(std::string_view text, const TextSettings& settings);
 };
+
+namespace {
+// "DejaVu Sans", "DejaVuSans" and "dejavu-sans" name the same family.
+std::string FoldFontName(std::string_view name) {
+    std::string out;
+    for (char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c))) out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return out;
+}
+}  // namespace
+
+int TextSystem::Impl::FontIndex(std::string_view font) {
+    if (font.empty()) return -1;
+    std::string folded = FoldFontName(font);
+    if (auto it = namedFonts.find(folded); it != namedFonts.end()) return it->second;
+    int found = -1;
+    for (int i = 0; i < fonts.FamilyCount() && found < 0; ++i)
+        if (FoldFontName(fonts.FamilyName(i)) == folded) found = i;
+    if (found < 0) {
+        // A font outside the chain: a file of that name, else the family by fontconfig.
+        std::string name(font);
+        std::string path;
+        for (const char* ext : {".ttf", ".otf", ".ttc"})
+            if (path.empty()) path = FindFontFile(name + ext);
+        if (path.empty()) path = FindFontFile(name + ".ttf", name);
+        FontFamilyFiles files;
+        files.name = name;
+        files.regular = path;
+        if (!path.empty() && fonts.AddFamily(files)) found = fonts.FamilyCount() - 1;
+        else Log::Warning("[Text] font not found: " + name + "; the default font is used");
+    }
+    namedFonts.emplace(std::move(folded), found);
+    return found;
+}
 
 // One layout: scratch state over the displayed characters of the text.
 class Layouter {
@@ -108,6 +147,7 @@ public:
     Layouter(TextSystem::Impl& sys, std::string_view text, const TextSettings& settings)
         : sys_(sys), fonts_(sys.fonts), s_(Sanitized(settings)) {
         basePx_ = std::clamp(settings.fontSize, kMinPx, kMaxPx);
+        fontSlot_ = sys.FontIndex(settings.font);
         RichStyle base;
         base.size = static_cast<float>(basePx_);
         base.bold = (static_cast<int>(settings.fontStyle) & 1) != 0;
@@ -187,11 +227,11 @@ private:
                 if (scripts_[i] == HB_SCRIPT_INVALID) scripts_[i] = next == HB_SCRIPT_INVALID ? HB_SCRIPT_COMMON : next;
                 else next = scripts_[i];
             }
-            int prevSlot = -1;
+            int prevSlot = fontSlot_;
             for (int i = p.begin; i < p.end; ++i) {
                 hb_script_t sc = hb_unicode_script(ufuncs, shapeCps_[i]);
                 bool weak = sc == HB_SCRIPT_COMMON || sc == HB_SCRIPT_INHERITED || sc == HB_SCRIPT_UNKNOWN;
-                faces_[i] = fonts_.FaceFor(shapeCps_[i], StyleBits(i), weak ? prevSlot : -1);
+                faces_[i] = fonts_.FaceFor(shapeCps_[i], StyleBits(i), weak ? prevSlot : fontSlot_);
                 prevSlot = faces_[i].slot;
             }
             for (int i = p.begin; i + 1 < p.end; ++i)
@@ -325,7 +365,7 @@ private:
         std::unordered_map<int, LineMetrics> metrics;
         auto metricsAt = [&](int px) -> const LineMetrics& {
             auto it = metrics.find(px);
-            if (it == metrics.end()) it = metrics.emplace(px, fonts_.Metrics(px)).first;
+            if (it == metrics.end()) it = metrics.emplace(px, fonts_.Metrics(px, fontSlot_)).first;
             return it->second;
         };
         for (int l = 0; l < count; ++l) {
@@ -543,6 +583,7 @@ private:
     FontLibrary& fonts_;
     const TextSettings s_;
     int basePx_ = 14;
+    int fontSlot_ = -1;  // the family the text names; -1: the chain order
     int curPx_ = 14;
     RichText rich_;
     std::vector<Paragraph> paragraphs_;
@@ -623,8 +664,12 @@ std::string TextSystem::FontName(int font) const {
     return font >= 0 && font < FontCount() ? impl_->fonts.FamilyName(font) : std::string();
 }
 
+int TextSystem::FontIndex(std::string_view font) { return impl_->FontIndex(font); }
+
 std::shared_ptr<const TextLayout> TextSystem::Layout(std::string_view text, const TextSettings& settings) {
     std::string key(text);
+    key.push_back('\0');
+    key += settings.font;
     key.push_back('\0');
     AppendRaw(key, settings.width);
     AppendRaw(key, settings.height);

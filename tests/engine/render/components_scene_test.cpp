@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
@@ -19,7 +20,10 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/terrain.h"
+#include "engine/core/scene.h"
+#include "engine/render/material.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace engine;
 
@@ -267,6 +271,36 @@ TEST_F(RenderComponentsTest, SceneRenderSettingsApplyFogAndAmbient) {
     EXPECT_EQ(RenderSettings::fogMode, FogMode::Linear);
     EXPECT_FLOAT_EQ(RenderSettings::fogEndDistance, 16.5f);
     EXPECT_EQ(RenderSettings::ambientLight, Color(0.1f, 0.2f, 0.3f, 1));
+    RenderSettings::Reset();
+}
+
+TEST_F(RenderComponentsTest, AScenesSkyReplacesThePreviousOneAndNoSkyClearsIt) {
+    testing_support::ScratchDir dir;
+    std::ofstream(dir / "Bare.scene.json") << R"({"name": "Bare", "objects": [{"name": "Thing"}]})";
+    std::ofstream(dir / "Dark.scene.json")
+        << R"({"name": "Dark", "objects": [{"name": "Env", "components": [{"type": "SceneRenderSettings", "fog": true}]}]})";
+    SceneManager::SetSceneFolder(dir.str());
+    struct Case {
+        const char* scene;
+        LoadSceneMode mode;
+        bool skyKept;
+    } cases[] = {
+        {"Dark", LoadSceneMode::Single, false},    // its settings name no sky
+        {"Dark", LoadSceneMode::Additive, false},
+        {"Bare", LoadSceneMode::Single, false},    // no settings at all: none of the last scene's
+        {"Bare", LoadSceneMode::Additive, true},   // added beside: the shown scenes keep theirs
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + (c.mode == LoadSceneMode::Single ? " single" : " additive"));
+        SceneManager::Reset();
+        SceneManager::CreateScene("Test");
+        auto sky = Material::Create("Skybox/Gradient");
+        RenderSettings::skybox = sky;
+        ASSERT_TRUE(SceneManager::LoadScene(c.scene, c.mode));
+        Step();
+        EXPECT_EQ(RenderSettings::skybox, c.skyKept ? sky : nullptr);
+    }
+    SceneManager::SetSceneFolder({});
     RenderSettings::Reset();
 }
 

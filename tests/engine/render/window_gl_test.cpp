@@ -40,6 +40,25 @@ protected:
     int lastW = 0, lastH = 0;
 };
 
+TEST_F(WindowTest, TheWindowTakesTheAppIconAndAnUnreadableIconOnlyCostsTheIcon) {
+    EXPECT_TRUE(Display::HasIcon()) << "the default icon, assets/icon.png";
+    struct Case {
+        const char* iconPath;
+        bool icon;
+    } cases[] = {{"no/such/icon.png", false}, {"scenes/Initialize.scene.json", false}, {"", false}, {"icon.png", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.iconPath);
+        DisplayOptions o;
+        o.width = 320;
+        o.height = 240;
+        o.iconPath = c.iconPath;
+        std::string err;
+        ASSERT_TRUE(Display::Init(o, &err)) << err;
+        EXPECT_TRUE(Display::window());
+        EXPECT_EQ(Display::HasIcon(), c.icon);
+    }
+}
+
 TEST_F(WindowTest, WindowFrameCapturesWhatWasDrawn) {
     ASSERT_NE(Display::window(), nullptr);
     EXPECT_FALSE(Display::IsHeadless());

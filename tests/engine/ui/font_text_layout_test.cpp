@@ -57,6 +57,28 @@ TEST_F(FontText, GlyphsComeFromTheAtlasInsideTheRect) {
     EXPECT_EQ(glyphQuads, 3);
 }
 
+TEST_F(FontText, ALabelMeasuresAndDrawsInTheFontItsFieldNames) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* rt = MakeRect(canvas->transform(), "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 40});
+    auto* text = rt->gameObject()->AddComponent<Text>();
+    text->SetFontSize(20);
+    text->SetText("Flashlight");
+    engine::TextSettings reference;
+    reference.fontSize = 20;
+    reference.horizontalOverflow = HorizontalWrapMode::Overflow;
+    for (const char* font : {"DejaVuSans", "WenQuanYi Micro Hei"}) {
+        SCOPED_TRACE(font);
+        // Set by name, as a scene or an animation would.
+        ASSERT_TRUE(text->GetType().FindField("font"));
+        text->GetType().FindField("font")->set(text, Value(std::string(font)));
+        Step();
+        reference.font = font;
+        float expected = TextSystem::Default().Layout("Flashlight", reference)->size.x;
+        EXPECT_NEAR(text->preferredWidth(), expected, 0.5f);
+        EXPECT_NEAR(text->layout().size.x, expected, 0.5f);
+    }
+}
+
 TEST_F(FontText, InputFieldsPlaceTheCaretByTheRealAdvances) {
     Canvas* canvas = MakeCanvas();
     InputField* f = UIFactory::CreateInputField(canvas->transform(), "Field", "");

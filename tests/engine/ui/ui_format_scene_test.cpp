@@ -33,7 +33,7 @@ class UIFormat : public UITest {
 protected:
     void SetUp() override {
         UITest::SetUp();
-        // The test tree, not __FILE__: a compiler cache may compile with relative paths.
+        // By the test data folder, not __FILE__: a compiler cache may make that relative.
         SceneManager::SetSceneFolder(
             (std::filesystem::path(YUVO_TEST_DATA_DIR).parent_path() / "engine" / "ui" / "data" / "scenes").string());
     }

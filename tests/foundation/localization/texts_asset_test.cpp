@@ -45,6 +45,8 @@ const int kUsedIds[] = {
     169, 170, 171, 180, 181,                 // save and load windows, reminder
     182, 183,                                // new-version panel
     185,                                     // main menu version
+    1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016,  // start-up panels
+    1017, 1018, 1019, 1020, 1021, 1022, 1023,
 };
 // Hint catalogues: the global hint of each step 0..9, three hints per puzzle.
 const int kHintIds[] = {300, 301, 302, 303, 304, 305, 306, 307, 308, 309,

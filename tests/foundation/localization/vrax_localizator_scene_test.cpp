@@ -6,6 +6,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "tests/foundation/localization/localizator_fixture.h"
 
 using namespace VRAX;
@@ -193,3 +197,33 @@ TEST_F(LocalizatorScene, ALabelWithoutATextFieldIsReportedAndTheSwitcherStillClo
     EXPECT_FALSE(panel->gameObject()->activeSelf());
     EXPECT_TRUE(log.ContainsPart("has no text to set"));
 }
+
+TEST_F(LocalizatorScene, TheSwitcherRedrawsARealLabelInTheChosenLanguage) {
+    engine::ui::UISystem::Get().SetTextLayout(std::make_shared<engine::ui::MonospaceTextLayout>());
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Localizer"));
+    Step();
+    VRAXLocalizator* loc = VRAXLocalizator::Instance();
+    ASSERT_TRUE(loc);
+    auto* canvasObj = engine::GameObject::Create("Canvas");
+    canvasObj->AddComponent<engine::ui::RectTransform>();
+    canvasObj->AddComponent<engine::ui::Canvas>();
+    auto* labelObj = engine::GameObject::Create("Label", canvasObj->transform());
+    labelObj->AddComponent<engine::ui::RectTransform>()->SetSizeDelta({400, 40});
+    auto* label = labelObj->AddComponent<engine::ui::Text>();
+    label->SetText(loc->GetCurrentLanguageName());
+    Step();
+    ASSERT_EQ(label->layout().characterCount, 8);  // "FRANÇAIS", as drawn
+
+    for (auto [word, name, chars] : {std::tuple{"german", "DEUTSCHE", 8}, std::tuple{"english", "ENGLISH", 7}}) {
+        SCOPED_TRACE(word);
+        loc->ShowLanguageSwitcher(label);
+        loc->LanguageSwitcherSelectLanguage(word);
+        EXPECT_EQ(label->text(), name);
+        Step();
+        // What is drawn follows the text: a fresh layout of the new name.
+        EXPECT_EQ(label->layout().characterCount, chars);
+        EXPECT_EQ(label->layout().glyphs.size(), static_cast<size_t>(chars));
+    }
+    engine::ui::UISystem::Get().SetTextLayout(nullptr);
+}
+

@@ -4,6 +4,13 @@
 
 #include "engine/core/application.h"
 #include "engine/io/files.h"
+#include "engine/anim/animation.h"
+#include "engine/ui/canvas.h"
+#include "game/loader/yuvo_engine.h"
+#include "game/core/widget_fields.h"
+#include "engine/ui/text.h"
+#include "foundation/localization/vrax_localizator.h"
+#include "foundation/ui/localized/vrax_localizator_text.h"
 #include "foundation/savedata/save_data.h"
 #include "foundation/savedata/save_data_engine.h"
 #include "game/startup/game_data_text.h"
@@ -16,6 +23,7 @@ namespace {
 
 using engine::PlayerPrefs;
 using ProjectHalcyra::InitializeScene;
+using ProjectHalcyra::Provider;
 using startuptest::Mode;
 
 const std::string kSep = "\xE2\x94\x90";
@@ -238,11 +246,17 @@ TEST_F(InitializeSceneTest, TheTrackingAnswerReachesTheAdsService) {
 TEST_F(InitializeSceneTest, TheNextSceneIsTheMenuWithASaveAndANewGameWithout) {
     engine::Net::SetReachabilityOverride(engine::NetworkReachability::None);
     auto* s = Begin(Mode::CheckIfPossible, "/data");
+    // The provider's fader as the scene has it: hidden, its cover see-through.
+    auto* fader = engine::GameObject::Create("Fader", provider->transform());
+    auto* cover = engine::GameObject::Create("Black", fader->transform())->AddComponent<engine::ui::CanvasGroup>();
+    cover->SetAlpha(0);
+    fader->SetActive(false);
     Step(1);
     s->ActivateLoadedScene();
     EXPECT_EQ(s->loadVexelScene, "Yuvo Player");
     ASSERT_TRUE(provider->yuvoPlayerSceneInitializeEvent);
-    EXPECT_TRUE(provider->Fader() == nullptr || provider->Fader()->activeSelf());
+    EXPECT_TRUE(fader->activeSelf());
+    EXPECT_FLOAT_EQ(cover->alpha(), 1) << "the new game starts under an opaque cover";
 
     engine::SceneManager::Reset();
     engine::SceneManager::CreateScene("Test");
@@ -267,6 +281,141 @@ TEST_F(InitializeSceneTest, ADamagedSaveCountsAsNoSave) {
     EXPECT_EQ(s->loadVexelScene, "Yuvo Player");
     EXPECT_TRUE(log.ContainsPart("[Load Module] slot 2 cannot be read"));
     EXPECT_EQ(engine::Files::ReadAllText(slot2 / "global.asset"), "<SaveData><broken");
+}
+
+// The real start-up scene, offline, on a first start with consent given.
+class RealStartupTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Paths::SetDataDirOverride(dir.path());
+        PlayerPrefs::UseFile(dir / "prefs.json");
+        PlayerPrefs::SetInt("GDPR", 1);
+        engine::Net::SetReachabilityOverride(engine::NetworkReachability::None);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        VRAX::VRAXLocalizator::deviceLocaleSource = nullptr;
+        engine::Net::ClearReachabilityOverride();
+        PlayerPrefs::UseFile({});
+        engine::Paths::ClearDataDirOverride();
+    }
+    static float Alpha(engine::GameObject* go) {
+        engine::Value v = ProjectHalcyra::GetWidgetField(go, "alpha");
+        return v.IsNone() ? -1 : v.AsFloat();
+    }
+    testing_support::ScratchDir dir;
+};
+
+TEST_F(RealStartupTest, TheFadeToBlackRunsOnceThenTheNewGameStaysCoveredUntilTheHouseHasLoaded) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Initialize"));
+    Step(1, 1.0f / 60);
+    auto* startup = engine::GameObject::FindObjectOfType<InitializeScene>();
+    ASSERT_TRUE(startup);
+    engine::Ref<InitializeScene> live(startup);
+    engine::GameObject* black = ProjectHalcyra::ChildAt(startup->gameObject(), "Black");
+    auto* clip = startup->gameObject()->GetComponent<engine::Animation>();
+    ASSERT_TRUE(black && clip);
+
+    // The start-up fade: the clip plays once, its cover rises to black, and
+    // its end asks for the next scene.
+    int clipStarts = 0;
+    bool wasPlaying = false;
+    float lastAlpha = 0;
+    for (int i = 0; i < 400 && live && !live->sceneRequested(); ++i) {
+        Step(1, 1.0f / 60);
+        if (!live) break;
+        bool playing = clip->IsPlaying(InitializeScene::kFadeClip);
+        if (playing && !wasPlaying) ++clipStarts;
+        wasPlaying = playing;
+        if (playing) {
+            float a = Alpha(black);
+            EXPECT_GE(a, lastAlpha - 1e-4f) << "the fade to black only darkens";
+            lastAlpha = a;
+        }
+    }
+    ASSERT_TRUE(!live || live->sceneRequested());
+    EXPECT_EQ(clipStarts, 1);
+    EXPECT_GT(lastAlpha, 0.95f);
+    EXPECT_FALSE(log.ContainsPart("no fade clip"));
+
+    // From the scene change on, the provider's cover stays opaque: on the
+    // frame the Intro starts and on every frame until the House fades it.
+    Provider* provider = Provider::Instance();
+    ASSERT_TRUE(provider);
+    engine::GameObject* fader = provider->Fader();
+    engine::GameObject* cover = ProjectHalcyra::ChildAt(fader, 0);
+    ASSERT_TRUE(fader && cover);
+    bool introStarted = false, houseLoaded = false;
+    int frames = 0;
+    for (; frames < 600 && !houseLoaded; ++frames) {
+        Step(1, 1.0f / 60);
+        auto* loader = ProjectHalcyra::YuvoPlayer::YuvoEngine::Instance();
+        std::string current = loader ? loader->currLevelVexelSceneName : std::string();
+        if (current == "Intro" && !introStarted) {
+            introStarted = true;
+            EXPECT_TRUE(loader->myPlayer && loader->myPlayer->activeSelf()) << "the Intro level has started";
+        }
+        houseLoaded = current == "House";
+        if (houseLoaded) break;  // BlackFadeOut ran at the end of this frame's load
+        ASSERT_TRUE(fader->activeInHierarchy()) << "frame " << frames;
+        ASSERT_FLOAT_EQ(Alpha(cover), 1) << "frame " << frames << ", level '" << current << "'";
+    }
+    EXPECT_TRUE(introStarted);
+    ASSERT_TRUE(houseLoaded);
+    // The fade out holds black a moment, then clears, and the fader goes.
+    auto* fadeClip = cover->GetComponent<engine::Animation>();
+    ASSERT_TRUE(fadeClip);
+    EXPECT_TRUE(fadeClip->IsPlaying(Provider::kFadeOutClip));
+    Step(90, 1.0f / 60);
+    EXPECT_FALSE(fader->activeSelf());
+    EXPECT_FALSE(log.ContainsPart("Exception:"));
+}
+
+TEST_F(RealStartupTest, AFirstStartShowsThePanelsInTheDevicesLanguage) {
+    struct Case {
+        const char* locale;
+        const char* consentTitle;
+        const char* quit;
+    } cases[] = {
+        {"ru_RU.UTF-8", "Перед началом игры", "Выйти"},
+        {"ar_EG.UTF-8", "قبل أن تبدأ اللعب", "خروج"},
+        {"zh_CN.UTF-8", "开始游戏之前", "退出"},
+        {"en_US.UTF-8", "Before you play", "Quit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        engine::SceneManager::Reset();
+        PlayerPrefs::DeleteAll();  // a first start: no consent, no language yet
+        std::string locale = c.locale;
+        VRAX::VRAXLocalizator::deviceLocaleSource = [locale] { return locale; };
+        ASSERT_TRUE(engine::SceneManager::LoadScene("Initialize"));
+        Step(3, 1.0f / 60);
+        auto* startup = engine::GameObject::FindObjectOfType<InitializeScene>();
+        ASSERT_TRUE(startup);
+        engine::GameObject* root = startup->gameObject();
+        ASSERT_TRUE(ProjectHalcyra::ChildAt(root, "GDPR")->activeSelf());
+        for (const char* panel : {InitializeScene::kHeadphonesName, "NewVersionPanel", "NoInternetPanel", "LoaderContainer"})
+            ProjectHalcyra::ChildAt(root, panel)->SetActive(true);
+        Step(3, 1.0f / 60);
+
+        auto text = [&](const char* path) { return ProjectHalcyra::ChildAt(root, path)->GetComponent<engine::ui::Text>()->text(); };
+        EXPECT_EQ(text("GDPR/Title"), c.consentTitle);
+        EXPECT_EQ(text("NoInternetPanel/ButtonQuit/Text"), c.quit);
+        EXPECT_EQ(text("NewVersionPanel/Window/ButtonQuit/Text"), c.quit);
+        // Every wording of the panels is a localized label showing its table text.
+        int labels = 0;
+        for (auto* label : engine::GameObject::FindObjectsOfType<engine::ui::Text>(true)) {
+            if (!label->transform()->IsChildOf(root->transform()) || label->text().empty()) continue;
+            if (label->gameObject()->name() == "Logo" || label->gameObject()->name().starts_with("_")) continue;
+            auto* localized = label->GetComponent<VRAX::VRAXLocalizatorText>();
+            ASSERT_TRUE(localized) << label->DebugPath() << " shows '" << label->text() << "' untranslated";
+            EXPECT_EQ(label->text(), VRAX::VRAXLocalizator::GetText(localized->bdID)) << label->DebugPath();
+            ++labels;
+        }
+        EXPECT_EQ(labels, 16);
+    }
+    EXPECT_FALSE(log.ContainsPart("no text with id"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include "engine/core/resources.h"
 #include "engine/render/text/text.h"
 
 using namespace engine;
@@ -22,6 +23,17 @@ TEST(FontFiles, SystemChainIsDejaVuThenWenQuanYi) {
     EXPECT_EQ(fs::path(chain[1].regular).filename(), "wqy-microhei.ttc");
     EXPECT_TRUE(chain[1].bold.empty());  // made synthetically
     for (const auto& f : chain) EXPECT_TRUE(fs::is_regular_file(f.regular)) << f.regular;
+}
+
+TEST(FontFiles, TheGamesOwnFontsComeBeforeTheMachines) {
+    const fs::path shipped = fs::path(Resources::AssetsFolder()) / "fonts";
+    for (const auto& f : SystemFontChain()) {
+        SCOPED_TRACE(f.name);
+        for (const std::string* file : {&f.regular, &f.bold, &f.italic, &f.boldItalic})
+            if (!file->empty()) {
+                EXPECT_EQ(fs::path(*file).parent_path(), shipped);
+            }
+    }
 }
 
 TEST(FontFiles, FindsFontsInTheUserFontFolderAndNothingForUnknownNames) {

@@ -123,6 +123,36 @@ TEST_F(TextLayoutTest, FallbackChainTakesEachGlyphFromTheFirstFontThatHasIt) {
     EXPECT_GT(cjk, latinI * 2);
 }
 
+TEST_F(TextLayoutTest, ATextDrawsInTheFamilyItNamesAndTakesWhatItLacksFromTheChain) {
+    struct Case {
+        const char* font;
+        const char* text;
+        std::vector<std::string> fonts;  // per character, logical order
+    } cases[] = {
+        {"", "ab", {"DejaVu Sans", "DejaVu Sans"}},
+        {"DejaVuSans", "ab", {"DejaVu Sans", "DejaVu Sans"}},
+        {"WenQuanYi Micro Hei", "ab", {"WenQuanYi Micro Hei", "WenQuanYi Micro Hei"}},
+        {"wenquanyi-micro-hei", "a1", {"WenQuanYi Micro Hei", "WenQuanYi Micro Hei"}},
+        // Arabic is not in WenQuanYi: the chain's first family draws it.
+        {"WenQuanYi Micro Hei", "a\u0628", {"WenQuanYi Micro Hei", "DejaVu Sans"}},
+        {"No Such Font", "ab", {"DejaVu Sans", "DejaVu Sans"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        TextSettings settings = OneLine();
+        settings.font = c.font;
+        auto layout = sys.Layout(c.text, settings);
+        std::vector<std::string> fonts(c.fonts.size());
+        for (const auto& q : layout->quads) fonts.at(q.charIndex) = sys.FontName(q.font);
+        EXPECT_EQ(fonts, c.fonts);
+    }
+    EXPECT_EQ(sys.FontIndex("No Such Font"), -1);
+    // The named family's own advances: the same text measures differently.
+    TextSettings wqy = OneLine();
+    wqy.font = "WenQuanYi Micro Hei";
+    EXPECT_GT(std::fabs(sys.Layout("Flashlight", wqy)->size.x - sys.Layout("Flashlight", OneLine())->size.x), 1.0f);
+}
+
 TEST_F(TextLayoutTest, ArabicComesOutJoinedInVisualOrder) {
     const std::u32string word = U"مرحبا";  // every letter joins a neighbour
     auto layout = sys.Layout(Utf8Encode(word), OneLine());
