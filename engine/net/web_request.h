@@ -6,12 +6,15 @@
 //
 //   auto req = engine::WebRequest::Get(url);
 //   req->Send();
-//   co_await engine::WaitUntil([req] { return req->isDone(); });
+//   engine::WebRequest* r = req.get();  // a raw pointer in the lambda: g++ 12
+//   co_await engine::WaitUntil([r] { return r->isDone(); });  // mis-destroys a captured shared_ptr
 //   if (req->result() == engine::WebResult::Success) Parse(req->text());
 //
 // TLS certificate and host checks are always on; only http and https are
 // spoken, redirects included, and an https request is never redirected to
 // plain http. A request that nobody holds any more is aborted at the next poll.
+// A caller that sends a key sets SetMaxRedirects(0) and sends only to an
+// IsSecureUrl address, so the key never reaches another origin.
 
 #include <cstdint>
 #include <memory>
