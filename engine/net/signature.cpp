@@ -70,6 +70,31 @@ SignatureCheck VerifyFileSignature(const std::string& path, std::span<const unsi
     return {true, {}};
 }
 
+std::optional<std::string> FileSha256Hex(const std::string& path) {
+    if (sodium_init() < 0) return std::nullopt;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
+    unsigned char buf[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        crypto_hash_sha256_update(&state, buf, static_cast<unsigned long long>(n));
+    }
+    ::close(fd);
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256_final(&state, digest);
+    char hex[crypto_hash_sha256_BYTES * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return std::string(hex);
+}
+
 std::optional<std::vector<unsigned char>> DecodeKeyText(std::string_view text) {
     if (sodium_init() < 0) return std::nullopt;
     text = Trim(text);

@@ -22,6 +22,10 @@ struct SignatureCheck {
 SignatureCheck VerifyFileSignature(const std::string& path, std::span<const unsigned char> signature,
                                    std::span<const unsigned char> publicKey);
 
+// The SHA-256 of the file's bytes as 64 lower-case hex digits; none when the
+// file cannot be read.
+std::optional<std::string> FileSha256Hex(const std::string& path);
+
 // Key and signature texts as servers and settings carry them: hex (either
 // case) or standard base64, surrounding blanks ignored. None when neither parses.
 std::optional<std::vector<unsigned char>> DecodeKeyText(std::string_view text);

@@ -1,6 +1,7 @@
 #include "engine/net/web_request.h"
 
 #include "engine/core/application.h"
+#include "engine/net/signature.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -122,6 +123,40 @@ std::string EscapeUrlComponent(std::string_view text) {
     return out;
 }
 
+bool IsSecureUrl(std::string_view url) {
+    if (StartsWithNoCase(url, "https://")) return url.size() > 8;
+    if (!StartsWithNoCase(url, "http://")) return false;
+    std::string_view rest = url.substr(7);
+    std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (authority.find('@') != std::string_view::npos) return false;  // no user part to hide a host behind
+    std::string_view host = authority;
+    if (!host.empty() && host.front() == '[') {
+        auto close = host.find(']');
+        if (close == std::string_view::npos) return false;
+        std::string_view after = host.substr(close + 1);
+        if (!after.empty() && after.front() != ':') return false;
+        return host.substr(0, close + 1) == "[::1]";
+    }
+    host = host.substr(0, host.find(':'));
+    if (host.size() == 9 && StartsWithNoCase(host, "localhost")) return true;
+    // 127.a.b.c, each part a decimal number of at most 255.
+    if (!host.starts_with("127.")) return false;
+    int parts = 0;
+    std::size_t i = 0;
+    while (i <= host.size()) {
+        std::size_t dot = host.find('.', i);
+        if (dot == std::string_view::npos) dot = host.size();
+        std::string_view part = host.substr(i, dot - i);
+        unsigned value = 0;
+        auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (part.empty() || part.size() > 3 || ec != std::errc() || p != part.data() + part.size() || value > 255)
+            return false;
+        ++parts;
+        i = dot + 1;
+    }
+    return parts == 4;
+}
+
 std::string EncodeForm(const FormFields& fields) {
     std::string out;
     for (const auto& [name, value] : fields) {
@@ -196,7 +231,10 @@ struct WebRequestAccess {
         } else if (r->writeErrno_) {
             r->Finish(WebResult::DataProcessingError, std::string("Cannot write file: ") + std::strerror(r->writeErrno_));
         } else if (code == CURLE_OK) {
-            if (http >= 400) {
+            if (http >= 300 && http < 400 && r->maxRedirects_ <= 0) {
+                // Not followed on purpose: the reply is somewhere else, not here.
+                r->Finish(WebResult::ProtocolError, "Redirect not followed (HTTP " + std::to_string(http) + ")");
+            } else if (http >= 400) {
                 std::string err = r->statusLine_.empty() ? "HTTP error " + std::to_string(http) : r->statusLine_;
                 r->Finish(WebResult::ProtocolError, err);
             } else {
@@ -234,14 +272,35 @@ std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, 
     return r;
 }
 
-std::shared_ptr<WebRequest> WebRequest::GetToFile(std::string url, std::string path) {
+std::shared_ptr<WebRequest> WebRequest::GetToFile(std::string url, std::string path, DownloadCheck check) {
     std::shared_ptr<WebRequest> r(new WebRequest);
     r->url_ = std::move(url);
     r->path_ = std::move(path);
-    r->maxBodyBytes_ = 0;
-    r->timeout_ = 0;         // large archives: no overall limit ...
-    r->stallTimeout_ = 30;   // ... but a stalled transfer ends
+    // Large archives get room, yet never an endless or unbounded transfer.
+    r->maxBodyBytes_ = kDownloadMaxBytes;
+    if (check.size && *check.size < r->maxBodyBytes_) r->maxBodyBytes_ = std::max<std::uint64_t>(*check.size, 1);
+    r->timeout_ = kDownloadTimeout;
+    r->stallTimeout_ = 30;
+    r->check_ = std::move(check);
     return r;
+}
+
+std::string WebRequest::CheckDownload() {
+    if (check_.size && received_ != *check_.size)
+        return "Download has " + std::to_string(received_) + " bytes, " + std::to_string(*check_.size) + " expected";
+    if (!check_.sha256.empty()) {
+        std::optional<std::string> digest = FileSha256Hex(tempPath_);
+        std::string want = check_.sha256;
+        for (char& c : want)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (!digest) return "Cannot read the download to check it";
+        if (*digest != want) return "Download does not match its SHA-256";
+    }
+    if (!check_.signature.empty() || !check_.publicKey.empty()) {
+        SignatureCheck s = VerifyFileSignature(tempPath_, check_.signature, check_.publicKey);
+        if (!s.ok) return "Download signature refused: " + s.error;
+    }
+    return {};
 }
 
 WebRequest::~WebRequest() { Release(); }
@@ -363,8 +422,12 @@ void WebRequest::Finish(WebResult r, std::string error) {
             if (::fsync(fd_) != 0) err = errno;
             if (::close(fd_) != 0 && !err) err = errno;
             fd_ = -1;
-            if (!err && ::rename(tempPath_.c_str(), path_.c_str()) != 0) err = errno;
-            if (!err) {
+            std::string refused = err ? std::string() : CheckDownload();
+            if (!err && refused.empty() && ::rename(tempPath_.c_str(), path_.c_str()) != 0) err = errno;
+            if (!refused.empty()) {
+                result_ = WebResult::DataProcessingError;
+                error_ = std::move(refused);
+            } else if (!err) {
                 tempPath_.clear();
                 SyncFolderOf(path_);
             } else {

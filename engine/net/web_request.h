@@ -6,15 +6,19 @@
 //
 //   auto req = engine::WebRequest::Get(url);
 //   req->Send();
-//   co_await engine::WaitUntil([req] { return req->isDone(); });
+//   engine::WebRequest* r = req.get();  // a raw pointer in the lambda: g++ 12
+//   co_await engine::WaitUntil([r] { return r->isDone(); });  // mis-destroys a captured shared_ptr
 //   if (req->result() == engine::WebResult::Success) Parse(req->text());
 //
 // TLS certificate and host checks are always on; only http and https are
 // spoken, redirects included, and an https request is never redirected to
 // plain http. A request that nobody holds any more is aborted at the next poll.
+// A caller that sends a key sets SetMaxRedirects(0) and sends only to an
+// IsSecureUrl address, so the key never reaches another origin.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,7 +30,8 @@ enum class WebResult {
     InProgress,           // not sent yet, or under way
     Success,              // a reply with a status below 400
     ConnectionError,      // no exchange: refused, unresolved, TLS, time-out, aborted
-    ProtocolError,        // an HTTP error status (4xx, 5xx) or too many redirects
+    ProtocolError,        // an HTTP error status (4xx, 5xx), too many redirects, or a
+                          // redirect reply to a request that follows none
     DataProcessingError,  // the reply could not be taken: over the size cap, file not writable
 };
 
@@ -34,9 +39,23 @@ const char* WebResultName(WebResult r);
 
 using FormFields = std::vector<std::pair<std::string, std::string>>;
 
+// What a download must be before it may replace its target; each part is
+// checked when given. A file that fails any of them is deleted and the
+// target keeps its old contents.
+struct DownloadCheck {
+    std::optional<std::uint64_t> size;      // the exact byte count
+    std::string sha256;                     // hex digest, either case
+    std::vector<unsigned char> signature;   // detached Ed25519 over the bytes ...
+    std::vector<unsigned char> publicKey;   // ... checked with this key (both or neither)
+};
+
 // "a=1&b=x%20y": names and values percent-escaped (RFC 3986 unreserved kept).
 std::string EncodeForm(const FormFields& fields);
 std::string EscapeUrlComponent(std::string_view text);
+
+// An address fit for secrets and trusted data: https, or plain http to this
+// machine's own loopback (127.0.0.0/8, [::1], localhost), which never leaves it.
+bool IsSecureUrl(std::string_view url);
 
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
 public:
@@ -49,9 +68,13 @@ public:
     // A POST of a ready body (JSON for example); text reply.
     static std::shared_ptr<WebRequest> Post(std::string url, std::string body, std::string contentType);
     // A GET whose body streams into a temporary file beside `path`; the file
-    // takes its place only on success and is deleted otherwise, so an older
-    // file at `path` survives every failure.
-    static std::shared_ptr<WebRequest> GetToFile(std::string url, std::string path);
+    // takes its place only once the transfer succeeded and `check` holds, and
+    // is deleted otherwise, so an older file at `path` survives every failure.
+    // Capped at kDownloadMaxBytes (or the expected size, when smaller) and
+    // kDownloadTimeout seconds in all unless set otherwise.
+    static std::shared_ptr<WebRequest> GetToFile(std::string url, std::string path, DownloadCheck check = {});
+    static constexpr std::uint64_t kDownloadMaxBytes = 512ull * 1024 * 1024;
+    static constexpr double kDownloadTimeout = 30 * 60;
 
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
@@ -63,7 +86,8 @@ public:
     // Stalled transfer: fewer than 1 byte/s for this long is a time-out (<= 0: off).
     void SetStallTimeout(double seconds) { stallTimeout_ = seconds; }
     void SetMaxBodyBytes(std::uint64_t bytes) { maxBodyBytes_ = bytes; }  // 0: no cap
-    void SetMaxRedirects(int n) { maxRedirects_ = n; }                     // 0: do not follow
+    // 0: do not follow; a redirect reply is then a ProtocolError, never a success.
+    void SetMaxRedirects(int n) { maxRedirects_ = n; }
     // Returns false (and sets nothing) for names or values holding line breaks.
     bool SetRequestHeader(std::string_view name, std::string_view value);
 
@@ -72,6 +96,9 @@ public:
     // Stops the transfer at once: done, ConnectionError, "Request aborted";
     // a partial download is deleted. Nothing when already done.
     void Abort();
+
+    double timeout() const { return timeout_; }
+    std::uint64_t maxBodyBytes() const { return maxBodyBytes_; }
 
     bool isSent() const { return sent_; }
     bool isDone() const { return done_; }
@@ -92,6 +119,8 @@ private:
     friend struct WebRequestAccess;
     WebRequest() = default;
     void Finish(WebResult r, std::string error);
+    // Empty when the finished temporary file passes `check_`; otherwise why not.
+    std::string CheckDownload();
     void Release();  // frees the curl handle and the temporary file
 
     std::string url_;
@@ -101,6 +130,7 @@ private:
     std::string path_;  // download target; empty for text replies
     std::string tempPath_;
     int fd_ = -1;
+    DownloadCheck check_;
 
     double connectTimeout_ = 10;
     double timeout_ = 60;

@@ -147,8 +147,22 @@ void JsonLinesAnalyticsSink::Flush() {
 
 HttpAnalyticsSink::HttpAnalyticsSink(std::string endpointUrl) : url_(std::move(endpointUrl)) {}
 
+void HttpAnalyticsSink::Activate(const AnalyticsSettings& s) {
+    settings_ = s;
+    const bool refuse = !settings_.appKey.empty() && !IsSecureUrl(url_);
+    if (refuse && !refused_)
+        Log::Error("[Analytics] The endpoint address is not https; the app key is never sent over it, "
+                   "so nothing is sent to it");
+    refused_ = refuse;
+    if (refused_) {
+        buffer_.clear();
+        inFlight_.clear();
+        request_.reset();
+    }
+}
+
 void HttpAnalyticsSink::Add(std::string record) {
-    if (!settings_.dataSending) return;
+    if (!settings_.dataSending || refused_) return;
     if (buffered() >= maxBuffered_ && !buffer_.empty()) {
         buffer_.erase(buffer_.begin());
         if (!droppedReported_) Log::Warning("[Analytics] Buffer full; the oldest records are dropped");
@@ -175,6 +189,7 @@ void HttpAnalyticsSink::StartSend() {
     body += "]}";
     request_ = WebRequest::Post(url_, std::move(body), "application/json");
     request_->SetTimeout(30);
+    request_->SetMaxRedirects(0);  // a redirect would carry the key and the batch elsewhere
     if (!settings_.appKey.empty() && !request_->SetRequestHeader("X-App-Key", settings_.appKey))
         Log::Warning("[Analytics] The app key holds line breaks and is not sent");
     request_->Send();

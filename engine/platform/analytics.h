@@ -121,10 +121,15 @@ private:
 // with the header "X-App-Key". A batch is sent on Flush(), when it holds
 // `batchSize` records, or `interval` seconds after its first record; a failed
 // batch is kept and tried again after a growing pause (5 s doubling to 300 s).
+// The POST follows no redirect (the key and the batch go to the configured
+// origin or nowhere), and an address that is to carry the key must be https
+// (IsSecureUrl): otherwise the sink is refused at activation, with one error
+// line, and drops what it is given.
 class HttpAnalyticsSink : public AnalyticsSink {
 public:
     explicit HttpAnalyticsSink(std::string endpointUrl);
-    void Activate(const AnalyticsSettings& s) override { settings_ = s; }
+    void Activate(const AnalyticsSettings& s) override;
+    bool isRefused() const { return refused_; }
     void SendEvent(const AnalyticsEvent& e) override;
     void SendAdRevenue(const AdRevenueRecord& r) override;
     void SendProfile(const ProfileUpdate& p) override;
@@ -154,6 +159,7 @@ private:
     float backoff_ = 5;
     bool retrying_ = false;  // a failed batch waits for its next try
     bool droppedReported_ = false;
+    bool refused_ = false;
 };
 
 // Forwards everything to each of its sinks.

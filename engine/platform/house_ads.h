@@ -28,7 +28,8 @@ struct HouseAdsConfig {
     bool rewardedSkippable = true;
     double cpm = 0;
     AdPriceAccuracy accuracy = AdPriceAccuracy::Undisclosed;
-    TrackingStatus trackingAnswer = TrackingStatus::Authorized;
+    // No tracking prompt exists on the desktop: nobody is asked, so nobody said yes.
+    TrackingStatus trackingAnswer = TrackingStatus::NotDetermined;
     float trackingLatency = 0;
     std::uint32_t seed = 1;  // the fill draws are repeatable
 };

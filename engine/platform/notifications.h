@@ -74,8 +74,10 @@ public:
 // is reported, kept beside as FILE.damaged and replaced by an empty state.
 class FileNotificationService : public NotificationService {
 public:
+    // The desktop has no permission prompt: unless told otherwise a request
+    // is answered NotRequested, never "allowed" on the user's behalf.
     explicit FileNotificationService(std::string filePath,
-                                     NotificationPermission answer = NotificationPermission::Allowed);
+                                     NotificationPermission answer = NotificationPermission::NotRequested);
     void Initialize() override;
     bool isInitialized() const override { return initialized_; }
     void RegisterChannel(const NotificationChannel& channel) override;

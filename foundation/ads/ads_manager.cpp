@@ -45,7 +45,12 @@ AdsManager* AdsManager::Instance() {
     return g_instance;
 }
 
-void AdsManager::Awake() { engine::DontDestroyOnLoad(gameObject()); }
+void AdsManager::Awake() {
+    engine::DontDestroyOnLoad(gameObject());
+    // The panel (and the ad screen beside it) must outlive the start-up scene
+    // as the front does, or the first request in the next scene finds none.
+    if (engine::GameObject* panel = loadingUI.get()) engine::DontDestroyOnLoad(panel);
+}
 
 AdsProvider* AdsManager::Provider() {
     AdsProvider* p = adsProvider.get();
@@ -86,10 +91,11 @@ engine::AdsStartOptions AdsManager::ConsentOptions() const {
 }
 
 void AdsManager::OnProviderStarted(bool ok) {
+    (void)ok;
     starting_ = false;
-    // A failed start is not a started service: loads would find nothing, and
-    // a later Initialize may try again.
-    if (ok) Initialized = true;
+    // A failed start still counts as started: loads and shows then simply
+    // find no ad ready, and nothing waits on a start that never comes.
+    Initialized = true;
 }
 
 // ---- automatic loading

@@ -52,7 +52,8 @@ public:
     int currRewardedStepToInterstitial = 1;
     float delayForShowAd = 0.2f;
     // The loading panel: children "Text" (label) and "ButtonABORT"; its
-    // countdown timer answers "StartTimer" and "StopTimer" by name.
+    // countdown timer answers "StartTimer" and "StopTimer" by name. Its root
+    // object is kept across scene loads with the front.
     engine::Ref<engine::GameObject> loadingUI;
     AdsReward adsReward;
 

@@ -80,12 +80,10 @@ void MorvexAds::Initialize() {
 void MorvexAds::OnStarted(bool ok, const std::string& error) {
     if (!starting_) return;
     starting_ = false;
-    if (ok) {
-        Initialized = true;
-        engine::Log::Info("[Mobile ADS] Morvex Initialized");
-    } else {
-        engine::Log::Warning("[Mobile ADS] Morvex start failed: " + error);
-    }
+    if (!ok) engine::Log::Warning("[Mobile ADS] Morvex start failed: " + error);
+    // Started whatever the outcome: a failed start leaves no ad to load.
+    Initialized = true;
+    engine::Log::Info("[Mobile ADS] Morvex Initialized");
     if (AdsManager* f = AdsManager::Instance()) f->OnProviderStarted(ok);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
@@ -17,6 +18,45 @@ namespace {
 using json = nlohmann::ordered_json;
 
 CollectAnalytics* g_instance = nullptr;
+
+// Event names come from scenes and level data: in a log line their control
+// characters (line breaks above all) and backslashes are written escaped, so
+// a name can never start a line of its own. U+0085, U+2028 and U+2029 count
+// as line breaks too.
+std::string LogSafe(std::string_view text) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        const auto third = i + 2 < text.size() ? static_cast<unsigned char>(text[i + 2]) : 0;
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {  // C1 controls
+            out += "\\u00";
+            out += hex[next >> 4];
+            out += hex[next & 15];
+            ++i;
+        } else if (c == 0xe2 && next == 0x80 && (third == 0xa8 || third == 0xa9)) {
+            out += third == 0xa8 ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
 
 // A parameter value of the two-parameter and map forms.
 engine::AnalyticsValue TypedValue(const engine::Value& v) {
@@ -153,7 +193,7 @@ void CollectAnalytics::Send(engine::AnalyticsEvent event, bool sendImmediately) 
 
 void CollectAnalytics::LogEvent(const std::string& eventName, bool sendImmediately, CollectType collectType) {
     if (!PassOnce(eventName, collectType)) return;
-    if (collectType == CollectType::Once) engine::Log::Info("Send Once Analytic Event: " + eventName);
+    if (collectType == CollectType::Once) engine::Log::Info("Send Once Analytic Event: " + LogSafe(eventName));
     Send({eventName, {}}, sendImmediately);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/net/web_request.h"
 
 namespace VRAX {
 
@@ -13,6 +14,8 @@ namespace {
 ApplicationCommonData* g_instance = nullptr;
 
 constexpr const char* kTag = "[ApplicationCommonData] ";
+// The version check trusts what this address serves, so it is https only.
+constexpr const char* kGameDataUrlNotHttps = "gameDataUrl must be an https address; the address is refused";
 
 struct Problems {
     std::vector<std::string> list;
@@ -119,7 +122,12 @@ std::vector<std::string> ApplicationCommonData::ApplyConfig(const engine::Json& 
     }
     ReadString(config, "appIcon", "", appIcon, p);
     ReadString(config, "privacyPolicyUrl", "", privacyPolicyUrl, p);
-    ReadString(config, "gameDataUrl", "", gameDataUrl, p);
+    std::string dataUrl = gameDataUrl;
+    ReadString(config, "gameDataUrl", "", dataUrl, p);
+    if (dataUrl.empty() || engine::IsSecureUrl(dataUrl))
+        gameDataUrl = std::move(dataUrl);
+    else
+        p.Add(kGameDataUrlNotHttps);
     auto stores = config.find("stores");
     if (stores != config.end()) {
         if (!stores->is_object()) {
@@ -161,7 +169,15 @@ std::string ApplicationCommonData::GetCurrentStoreURL() { return CurrentStoreCon
 
 std::string ApplicationCommonData::GetPrivacyPolicyURL() { return g_instance ? g_instance->privacyPolicyUrl : std::string(); }
 
-std::string ApplicationCommonData::GetGameDataURL() { return g_instance ? g_instance->gameDataUrl : std::string(); }
+std::string ApplicationCommonData::GetGameDataURL() {
+    if (!g_instance) return {};
+    const std::string& url = g_instance->gameDataUrl;
+    if (!url.empty() && !engine::IsSecureUrl(url)) {
+        engine::Log::Error(std::string(kTag) + kGameDataUrlNotHttps);
+        return {};
+    }
+    return url;
+}
 
 }  // namespace VRAX
 

@@ -64,6 +64,8 @@ public:
     static StoreConfig CurrentStoreConfig();
     static std::string GetCurrentStoreURL();
     static std::string GetPrivacyPolicyURL();
+    // The game-data address feeds the version check: one that is not https
+    // (IsSecureUrl) is refused with an error line and none is returned.
     static std::string GetGameDataURL();
 
     // Overlays the settings of a configuration object; returns the problems

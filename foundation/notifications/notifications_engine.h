@@ -37,9 +37,9 @@ struct MobileNotification {
     std::string channel;
     int localizTitle = -1;  // -1: the app's product name
     int localizText = -1;   // -1: kMissingText
-    float nowAddDays = 0;
-    float nowAddHours = 0;
-    float nowAddMinutes = 0;
+    double nowAddDays = 0;
+    double nowAddHours = 0;
+    double nowAddMinutes = 0;
 
     std::string GetTitle() const;
     std::string GetText() const;
@@ -67,6 +67,7 @@ public:
     static NotificationsEngine* Instance();
 
     bool InitializeOnStart = true;
+    // The table; its object is kept across scene loads with the engine.
     engine::Ref<MobileNotificationsBD> bd;
 
     void InitializeMobileNotifications();
@@ -85,6 +86,7 @@ public:
     // The local clock the offsets count from (tests fix it).
     std::function<engine::DateTime()> clock = [] { return engine::DateTime::Now(); };
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

@@ -8,7 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/net/signature.h"
 #include "tests/engine/net/loopback_server.h"
+
+#include <sodium.h>
 
 namespace fs = std::filesystem;
 using engine::Net;
@@ -266,6 +269,119 @@ TEST_F(WebRequestTest, FailedOrAbortedDownloadLeavesTheOldFileAndNoTemporary) {
     noFolder->Send();
     EXPECT_TRUE(noFolder->isDone());
     EXPECT_EQ(noFolder->result(), WebResult::DataProcessingError);
+}
+
+TEST_F(WebRequestTest, DownloadsAreBoundedInSizeAndTimeByDefault) {
+    auto req = WebRequest::GetToFile(srv_.Url("/file"), (dir_ / "a.zip").string());
+    EXPECT_GT(req->maxBodyBytes(), 0u);
+    EXPECT_GT(req->timeout(), 0.0);
+    engine::DownloadCheck sized;
+    sized.size = 1000;
+    EXPECT_EQ(WebRequest::GetToFile(srv_.Url("/file"), (dir_ / "b.zip").string(), sized)->maxBodyBytes(), 1000u);
+
+    auto capped = WebRequest::GetToFile(srv_.Url("/big"), (dir_ / "c.zip").string(), sized);
+    capped->Send();
+    ASSERT_TRUE(PollUntil([&] { return capped->isDone(); }));
+    EXPECT_EQ(capped->result(), WebResult::DataProcessingError);
+    EXPECT_TRUE(FilesInDir().empty());
+}
+
+TEST_F(WebRequestTest, ADownloadReplacesItsTargetOnlyWhenItPassesTheCallersCheck) {
+    half_.Open();
+    ASSERT_GE(sodium_init(), 0);
+    unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_keypair(pk, sk);
+    using Bytes = std::vector<unsigned char>;
+    auto sign = [&](const std::string& data) {
+        Bytes sig(crypto_sign_BYTES);
+        crypto_sign_detached(sig.data(), nullptr, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                             sk);
+        return sig;
+    };
+    const Bytes key(pk, pk + sizeof pk);
+    const std::string digest = [&] {
+        fs::path copy = dir_ / "copy";
+        std::ofstream(copy, std::ios::binary) << file_;
+        std::string d = engine::FileSha256Hex(copy.string()).value();
+        fs::remove(copy);
+        return d;
+    }();
+    std::string upper = digest;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string wrongDigest = digest;
+    wrongDigest[0] = wrongDigest[0] == '0' ? '1' : '0';
+
+    struct Case {
+        const char* what;
+        engine::DownloadCheck check;
+        bool replaces;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"nothing asked", {}, true, ""},
+        {"right size", {kFileSize, "", {}, {}}, true, ""},
+        {"short of the size", {kFileSize + 1, "", {}, {}}, false,
+         "Download has " + std::to_string(kFileSize) + " bytes, " + std::to_string(kFileSize + 1) + " expected"},
+        {"right digest", {std::nullopt, digest, {}, {}}, true, ""},
+        {"right digest in capitals", {std::nullopt, upper, {}, {}}, true, ""},
+        {"wrong digest", {std::nullopt, wrongDigest, {}, {}}, false, "Download does not match its SHA-256"},
+        {"good signature", {std::nullopt, "", sign(file_), key}, true, ""},
+        {"signature of other bytes", {std::nullopt, "", sign("other"), key}, false,
+         "Download signature refused: Signature does not match"},
+        {"key without signature", {std::nullopt, "", {}, key}, false, "Download signature refused: Signature missing"},
+        {"all three, one wrong", {kFileSize, digest, sign("other"), key}, false,
+         "Download signature refused: Signature does not match"},
+    };
+    fs::path target = dir_ / "Tavrel.zip";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        { std::ofstream(target) << "old archive"; }
+        auto req = WebRequest::GetToFile(srv_.Url("/file"), target.string(), c.check);
+        req->Send();
+        ASSERT_TRUE(PollUntil([&] { return req->isDone(); }));
+        EXPECT_EQ(req->result(), c.replaces ? WebResult::Success : WebResult::DataProcessingError);
+        EXPECT_EQ(req->error(), c.error);
+        if (c.replaces)
+            EXPECT_TRUE(ReadFile(target) == file_);
+        else
+            EXPECT_EQ(ReadFile(target), "old archive");
+        EXPECT_EQ(FilesInDir(), std::vector<std::string>{"Tavrel.zip"});  // no temporary left behind
+    }
+}
+
+TEST_F(WebRequestTest, ARequestThatFollowsNoRedirectFailsOnARedirectReply) {
+    auto req = WebRequest::Get(srv_.Url("/redirect"));
+    req->SetMaxRedirects(0);
+    req->Send();
+    ASSERT_TRUE(PollUntil([&] { return req->isDone(); }));
+    EXPECT_EQ(req->result(), WebResult::ProtocolError);
+    EXPECT_EQ(req->responseCode(), 302);
+    EXPECT_EQ(req->error(), "Redirect not followed (HTTP 302)");
+}
+
+TEST(SecureUrl, OnlyHttpsOrThisMachinesLoopbackCount) {
+    struct Case {
+        const char* url;
+        bool secure;
+    } cases[] = {
+        {"https://game-data.example/data.txt", true},
+        {"HTTPS://game-data.example/", true},
+        {"http://game-data.example/data.txt", false},
+        {"http://127.0.0.1:8080/data", true},
+        {"http://127.1.2.3/", true},
+        {"http://localhost:9/x", true},
+        {"http://[::1]:9/x", true},
+        {"http://127.0.0.1.evil.example/", false},
+        {"http://127.0.0.1@evil.example/", false},
+        {"http://evil.example/?to=127.0.0.1", false},
+        {"http://127.0.0.256/", false},
+        {"http://localhost.evil.example/", false},
+        {"http://[::1].evil/", false},
+        {"https://", false},
+        {"ftp://127.0.0.1/", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::IsSecureUrl(c.url), c.secure) << c.url;
 }
 
 TEST(WebForm, EscapesEverythingButUnreservedCharacters) {

@@ -176,6 +176,14 @@ TEST_F(HouseAdsTest, RewardedGrantsItsRewardOnceAtTheEndAndNothingWhenSkipped) {
     EXPECT_TRUE(p.isShowing());
 }
 
+TEST(HouseAdsDefaults, TheTrackingPromptNobodySawIsNotAnsweredYes) {
+    HouseAdsProvider p;
+    std::vector<engine::TrackingStatus> answers;
+    p.RequestTrackingAuthorization([&](engine::TrackingStatus s) { answers.push_back(s); });
+    p.Update(0.1f);
+    EXPECT_EQ(answers, std::vector<engine::TrackingStatus>{engine::TrackingStatus::NotDetermined});
+}
+
 TEST_F(HouseAdsTest, TrackingRequestIsAnsweredOnceAfterItsLatency) {
     auto cfg = Config();
     cfg.trackingAnswer = engine::TrackingStatus::Denied;

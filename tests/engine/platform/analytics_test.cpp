@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -169,6 +170,64 @@ TEST_F(AnalyticsTest, HttpEndpointGetsBatchesWithTheKeyHeaderAndRetriesAFailure)
     EXPECT_EQ(sent[2]["params"]["point"], "three");
     EXPECT_EQ(bodies[1].find(kKey), std::string::npos);
     EXPECT_FALSE(log_.ContainsPart(kKey));
+}
+
+TEST_F(AnalyticsTest, TheAppKeyGoesOnlyToAnHttpsOrLoopbackAddress) {
+    struct Case {
+        std::string url, key;
+        bool refused;
+    } cases[] = {
+        {"http://analytics.yuvo.invalid/collect", kKey, true},
+        {"http://analytics.yuvo.invalid/collect", "", false},  // nothing secret to carry
+        {"https://analytics.yuvo.invalid/collect", kKey, false},
+        {"http://127.0.0.1:9/collect", kKey, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url + (c.key.empty() ? " without a key" : " with the key"));
+        log_.Clear();
+        engine::HttpAnalyticsSink sink(c.url);
+        sink.Activate({c.key});
+        sink.SendEvent(Progress("x"));
+        EXPECT_EQ(sink.isRefused(), c.refused);
+        EXPECT_EQ(log_.ContainsPart("[Analytics] The endpoint address is not https"), c.refused);
+        if (c.refused) {  // (the others are not sent: no test leaves this machine)
+            sink.Flush();
+            EXPECT_FALSE(sink.isSending());
+            EXPECT_EQ(sink.buffered(), 0u);
+            EXPECT_EQ(engine::Net::ActiveCount(), 0u);
+        } else {
+            EXPECT_EQ(sink.buffered(), 1u);
+        }
+    }
+    EXPECT_FALSE(log_.ContainsPart(kKey));
+}
+
+TEST_F(AnalyticsTest, TheKeyAndTheBatchAreNotCarriedAlongARedirect) {
+    testsupport::LoopbackServer elsewhere, endpoint;
+    std::atomic<int> elsewhereHits{0}, endpointHits{0};
+    elsewhere.server.Post("/collect", [&](const httplib::Request&, httplib::Response& res) {
+        ++elsewhereHits;
+        res.set_content("ok", "text/plain");
+    });
+    elsewhere.Start();
+    endpoint.server.Post("/collect", [&](const httplib::Request&, httplib::Response& res) {
+        ++endpointHits;
+        res.set_redirect(elsewhere.Url("/collect"), 307);  // 307 would repost the body
+    });
+    endpoint.Start();
+
+    engine::HttpAnalyticsSink sink(endpoint.Url("/collect"));
+    sink.Activate({kKey});
+    sink.SendEvent(Progress("one"));
+    sink.Flush();
+    ASSERT_TRUE(testsupport::PollUntil([&] {
+        sink.Update(0);
+        return !sink.isSending();
+    }));
+    EXPECT_EQ(endpointHits, 1);
+    EXPECT_EQ(elsewhereHits, 0);
+    EXPECT_EQ(sink.buffered(), 1u);  // kept for a later try, not taken as delivered
+    EXPECT_TRUE(log_.ContainsPart("[Analytics] Sending failed (Redirect not followed (HTTP 307))"));
 }
 
 TEST_F(AnalyticsTest, DesktopSetUpWritesTheFileEvenWhileTheEndpointIsDown) {

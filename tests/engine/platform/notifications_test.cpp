@@ -127,6 +127,15 @@ TEST_F(NotificationsTest, DamagedFileIsReportedAndKeptAside) {
     }
 }
 
+TEST(NotificationPermissionTest, TheDesktopNeverAllowsOnTheUsersBehalf) {
+    auto dir = fs::temp_directory_path() / ("yuvo_perm_default_" + std::to_string(::getpid()));
+    FileNotificationService desktop((dir / "n.json").string());
+    auto r = desktop.RequestPermission();
+    EXPECT_TRUE(r->isDone());
+    EXPECT_EQ(r->status(), NotificationPermission::NotRequested);
+    fs::remove_all(dir);
+}
+
 TEST(NotificationPermissionTest, AnswersArriveThroughTheRequest) {
     auto dir = fs::temp_directory_path() / ("yuvo_perm_" + std::to_string(::getpid()));
     FileNotificationService desktop((dir / "n.json").string(), NotificationPermission::Denied);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -162,23 +164,24 @@ TEST_F(AdsTest, TheServiceIsToldTheStoredConsentAndTheTrackingAnswer) {
     }
 }
 
-TEST_F(AdsTest, AFailedStartIsNotInitialisedAndALaterStartCanSucceed) {
+TEST_F(AdsTest, AFailedStartStillCountsAsStartedSoAdsKeepLoading) {
     manager->Initialize(TrackingStatus::Denied);
     EXPECT_TRUE(binding->gameObject()->activeSelf());
     EXPECT_FLOAT_EQ(manager->interstitialTimer(), 8);
     manager->Initialize();  // while starting: not again
     EXPECT_EQ(ads->calls, (std::vector<std::string>{"Start"}));
     ads->CompleteStart(false, "no config");
-    EXPECT_FALSE(manager->Initialized);
-    EXPECT_FALSE(binding->Initialized);
-    EXPECT_TRUE(log.Contains("[Mobile ADS] Morvex start failed: no config"));
-    Step(600, 0.02f);  // no loads without a started service
-    EXPECT_EQ(ads->calls, (std::vector<std::string>{"Start"}));
-
-    manager->Initialize();
     EXPECT_TRUE(manager->Initialized);
     EXPECT_TRUE(binding->Initialized);
+    EXPECT_TRUE(log.Contains("[Mobile ADS] Morvex start failed: no config"));
     EXPECT_TRUE(log.Contains("[Mobile ADS] Morvex Initialized"));
+    Step(450, 0.02f);  // past both 8 s load timers
+    EXPECT_NE(std::find(ads->calls.begin(), ads->calls.end(), "Load Interstitial"), ads->calls.end());
+    EXPECT_NE(std::find(ads->calls.begin(), ads->calls.end(), "Load Rewarded"), ads->calls.end());
+
+    ads->calls.clear();
+    manager->Initialize();  // started once: never again
+    EXPECT_TRUE(ads->calls.empty());
 }
 
 TEST_F(AdsTest, WithAdsSwitchedOffRewardsComeAtOnceAndInterstitialsAreSkipped) {

@@ -76,11 +76,12 @@ TEST_F(HouseAdScreenTest, ARewardedRequestPlaysThePlaceholderToItsReward) {
     binding->gameObject()->SetActive(false);
     binding->RequestTrackingAuthorization([manager](engine::TrackingStatus s) { manager->Initialize(s); });
     Step(1);
-    EXPECT_EQ(manager->trackingStatus, engine::TrackingStatus::Authorized);
+    // No tracking prompt exists on the desktop, so no yes is given for the player.
+    EXPECT_EQ(manager->trackingStatus, engine::TrackingStatus::NotDetermined);
     Step(11);  // the house provider's start latency
     ASSERT_TRUE(manager->Initialized);
     auto* house = dynamic_cast<engine::HouseAdsProvider*>(&binding->Service());
-    EXPECT_TRUE(house->options().saleOfDataOptIn);
+    EXPECT_FALSE(house->options().saleOfDataOptIn);
     EXPECT_FALSE(house->options().userConsent);  // "GDPR" was never stored
     EXPECT_FALSE(screen->screen->activeSelf());
     EXPECT_FALSE(screen->closeButton->activeSelf());

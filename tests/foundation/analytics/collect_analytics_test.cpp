@@ -74,6 +74,27 @@ TEST_F(CollectAnalyticsTest, OnceEventsAreSentOncePerInstallEvenAcrossARestart) 
     EXPECT_EQ(collector->usedEventsLists.EventsName, (std::vector<std::string>{"tutorial_done", "door"}));
 }
 
+TEST_F(CollectAnalyticsTest, EventNamesAreLoggedEscapedSoTheyCannotForgeALogLine) {
+    struct Case {
+        std::string name, logged;
+    } cases[] = {
+        {"level\nSend Once Analytic Event: forged", "level\\nSend Once Analytic Event: forged"},
+        {"a\r\nb", "a\\r\\nb"},
+        {"tab\there", "tab\\there"},
+        {std::string("nul\0x", 5) + "\x1b[2J", "nul\\x00x\\x1b[2J"},
+        {"back\\n", "back\\\\n"},  // a literal backslash-n stays told apart from a line break
+        {"next\xc2\x85line", "next\\u0085line"},
+        {"para\xe2\x80\xa8graph", "para\\u2028graph"},
+        {"d\xc3\xa9j\xc3\xa0_vu", "d\xc3\xa9j\xc3\xa0_vu"},  // other text stays as it is
+    };
+    for (const auto& c : cases) {
+        log.Clear();
+        collector->LogEvent(c.name, false, Type::Once);
+        EXPECT_EQ(log.Texts(), std::vector<std::string>{"Send Once Analytic Event: " + c.logged}) << c.logged;
+        EXPECT_EQ(sink->events.back().name, c.name);  // the event itself keeps its name
+    }
+}
+
 TEST_F(CollectAnalyticsTest, ParameterTextsAreExactAndValuesCannotBreakTheJson) {
     struct Case {
         const char* what;

@@ -103,6 +103,31 @@ TEST_F(AppConfigTest, BadSettingsAreReportedAndTheRestApplies) {
     EXPECT_EQ(c->storeGooglePlay.checkVersionMethod, Method::NoCheck);
 }
 
+TEST_F(AppConfigTest, TheGameDataAddressIsRefusedUnlessItIsHttps) {
+    auto* c = Make("");
+    const std::string refusal = "[ApplicationCommonData] gameDataUrl must be an https address; the address is refused";
+    struct Case {
+        std::string url;
+        bool accepted;
+    } cases[] = {
+        {"https://game-data.example/data.txt", true},
+        {"http://127.0.0.1:8080/data.txt", true},  // this machine only
+        {"http://game-data.example/data.txt", false},
+        {"ftp://game-data.example/data.txt", false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.url);
+        c->gameDataUrl = "https://before.example/";
+        log.Clear();
+        c->ApplyConfig(engine::Json{{"gameDataUrl", k.url}});
+        EXPECT_EQ(c->gameDataUrl, k.accepted ? k.url : "https://before.example/");
+        // A scene value is held to the same rule where the version check reads it.
+        c->gameDataUrl = k.url;
+        EXPECT_EQ(ApplicationCommonData::GetGameDataURL(), k.accepted ? k.url : "");
+        EXPECT_EQ(log.Count(refusal), k.accepted ? 0 : 2);
+    }
+}
+
 TEST_F(AppConfigTest, AMissingOrDamagedFileLeavesTheSceneValues) {
     testing_support::ScratchDir dir;
     std::filesystem::create_directories(dir / "config");

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <vector>
+
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/io/paths.h"
 #include "engine/io/prefs.h"
+#include "engine/net/web_request.h"
 #include "engine/platform/device.h"
 #include "foundation/localization/vrax_localizator.h"
 #include "tests/support/engine_fixture.h"
@@ -31,12 +37,14 @@ TEST(NotificationTimes, OffsetsAddOnTheLocalClockAcrossDaysMonthsAndYears) {
         {{2026, 5, 1, 0, 10, 0}, 0, 0, -20, {2026, 4, 30, 23, 50, 0}},
         {{2026, 5, 1, 9, 0, 59}, 0, 0, 0.0001, {2026, 5, 1, 9, 0, 59}},
         {{2026, 5, 1, 9, 0, 0}, 7, 0, 0, {2026, 5, 8, 9, 0, 0}},
+        // 30 days and 7 h 12 min: lands on the second, not one short of it.
+        {{2026, 3, 10, 10, 0, 0}, 30.3, 0, 0, {2026, 4, 9, 17, 12, 0}},
     };
     for (const auto& c : cases) {
         MobileNotification n;
-        n.nowAddDays = static_cast<float>(c.days);
-        n.nowAddHours = static_cast<float>(c.hours);
-        n.nowAddMinutes = static_cast<float>(c.minutes);
+        n.nowAddDays = c.days;
+        n.nowAddHours = c.hours;
+        n.nowAddMinutes = c.minutes;
         EXPECT_EQ(engine::text::FormatDate(n.CreateDateTimeForAutoInitialize(c.now)), engine::text::FormatDate(c.fires))
             << engine::text::FormatDate(c.now) << " + " << c.days << "d " << c.hours << "h " << c.minutes << "m";
     }
@@ -216,6 +224,60 @@ TEST_F(NotificationsTest, DueNotificationsAreDeliveredOnTheNextFrame) {
     ASSERT_EQ(service->shown.size(), 1u);
     EXPECT_EQ(service->shown[0].notification.text, "text 12");
     EXPECT_TRUE(service->scheduled.empty());
+}
+
+}  // namespace
+
+namespace {
+
+class StartupNotificationsTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Paths::SetDataDirOverride(dir.path());
+        PlayerPrefs::UseFile(dir / "prefs.json");
+        PlayerPrefs::SetInt("GDPR", 1);
+        engine::Net::SetReachabilityOverride(engine::NetworkReachability::None);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        engine::Net::ClearReachabilityOverride();
+        PlayerPrefs::UseFile({});
+        engine::Paths::ClearDataDirOverride();
+    }
+    testing_support::ScratchDir dir;
+};
+
+TEST_F(StartupNotificationsTest, TheStartupSceneSchedulesItsRemindersAndNobodySaysYesForThePlayer) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Initialize"));
+    Step(1);
+    NotificationsEngine* ne = NotificationsEngine::Instance();
+    ASSERT_TRUE(ne);
+    ne->clock = [] { return DateTime{2099, 3, 10, 10, 0, 0}; };
+    Step(60);  // past the start's 1 s wait; the desktop back end is the default one
+    auto* desktop = dynamic_cast<engine::FileNotificationService*>(&ne->Service());
+    ASSERT_TRUE(desktop);
+    ASSERT_EQ(desktop->channels().size(), 1u);
+    EXPECT_EQ(desktop->channels()[0].id, "reminders");
+    std::vector<std::chrono::system_clock::time_point> fires;
+    for (const auto& s : desktop->scheduled()) {
+        EXPECT_EQ(s.notification.channelId, "reminders");
+        EXPECT_EQ(s.notification.title, engine::SystemInfo::ProductName());
+        EXPECT_NE(s.notification.text, MobileNotification::kMissingText);
+        fires.push_back(s.notification.fireTime);
+    }
+    EXPECT_EQ(fires, (std::vector<std::chrono::system_clock::time_point>{
+                         LocalToTimePoint({2099, 3, 11, 10, 0, 0}), LocalToTimePoint({2099, 3, 13, 10, 0, 0}),
+                         LocalToTimePoint({2099, 3, 17, 10, 0, 0}), LocalToTimePoint({2099, 4, 9, 17, 12, 0})}));
+    // The desktop shows no permission prompt, so the stored answer is not a yes.
+    EXPECT_EQ(PlayerPrefs::GetInt("mobile_system_notifications", -1), 0);
+    EXPECT_FALSE(log.ContainsPart("no notifications table"));
+
+    // The table went along with the engine into the next scene.
+    for (int i = 0; i < 400 && engine::SceneManager::GetSceneByName("Initialize"); ++i) Step(1, 1.0f / 30);
+    ASSERT_FALSE(engine::SceneManager::GetSceneByName("Initialize"));
+    ASSERT_TRUE(ne->bd.get());
+    EXPECT_EQ(ne->bd->notifications.size(), 4u);
 }
 
 }  // namespace
