@@ -102,9 +102,13 @@ void GameItemsDetector::OnTriggerEnter(engine::Collider* other) {
 }
 
 void GameItemsDetector::OnTriggerExit(engine::Collider* other) {
-    FocusTarget* f = FocusTarget::On(other->gameObject());
-    if (!f) return;
+    engine::GameObject* go = other->gameObject();
+    FocusTarget* f = FocusTarget::On(go);
+    // Usable objects leaving are the other detector's business, and an item
+    // that is not the remembered one leaves the button to it.
+    if (!f || f->focusKind() != FocusTarget::Kind::GameItem) return;
     f->OnUnfocus();
+    if (targetItem.get() != go) return;
     PlayerHud::HideButtonInteract();
     targetItem = nullptr;
 }
