@@ -1,6 +1,7 @@
 #include "game/player/player_flashlight.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -12,6 +13,18 @@ namespace ProjectHalcyra::YuvoPlayer {
 
 namespace {
 float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
+
+// Each angle the shorter way round, so a rest yaw read back as 357 sways to
+// 0.2 through 360 rather than through 180.
+engine::Vector3 LerpAngles(engine::Vector3 a, engine::Vector3 b, float t) {
+    auto one = [t](float from, float to) {
+        float d = std::fmod(to - from, 360.0f);
+        if (d < -180) d += 360;
+        if (d > 180) d -= 360;
+        return from + d * t;
+    };
+    return {one(a.x, b.x), one(a.y, b.y), one(a.z, b.z)};
+}
 }  // namespace
 
 void PlayerFlashlight::Awake() { _origRoation = transform()->localEulerAngles(); }
@@ -45,11 +58,11 @@ void PlayerFlashlight::Update() {
     // Sway: out to the target and back, then out to a new one.
     if (_shakeFromOrigPos) {
         _shakeTimer += dt * shakeFrequency;
-        t->SetLocalEulerAngles(engine::Vector3::Lerp(_origRoation, _shakeTargetRotate, Clamp01(_shakeTimer)));
+        t->SetLocalEulerAngles(LerpAngles(_origRoation, _shakeTargetRotate, Clamp01(_shakeTimer)));
         if (_shakeTimer > 1) _shakeFromOrigPos = false;
     } else {
         _shakeTimer -= dt * shakeFrequency;
-        t->SetLocalEulerAngles(engine::Vector3::Lerp(_origRoation, _shakeTargetRotate, Clamp01(_shakeTimer)));
+        t->SetLocalEulerAngles(LerpAngles(_origRoation, _shakeTargetRotate, Clamp01(_shakeTimer)));
         if (_shakeTimer < 0) {
             _shakeFromOrigPos = true;
             _shakeTargetRotate = {_origRoation.x + engine::Random::Range(-0.7f, 0.7f),
