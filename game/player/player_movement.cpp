@@ -151,7 +151,7 @@ void PlayerMovement::Update() {
         float length = movement.magnitude();
         engine::Vector3 direction = length > 0.00001f ? movement / length : engine::Vector3{0, 0, 0};
         moveDirection = direction * moveSpeed * dt;
-        if (engine::NavMeshAgent* a = agent.get(); a && a->isActiveAndEnabled()) a->Move(moveDirection);
+        if (engine::NavMeshAgent* a = agent.get(); a && a->isActiveAndEnabled() && a->isOnNavMesh()) a->Move(moveDirection);
         if (length > 0) {
             _moveProcess = true;
             if (GameCamera* rig = gameCamera.get()) rig->PlayHeadBobMotion();
