@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/animation.h"
+#include "engine/anim/animation_clip.h"
+#include "engine/core/resources.h"
 #include "engine/platform/analytics.h"
 #include "foundation/analytics/collect_analytics.h"
 #include "game/core/provider.h"
@@ -102,6 +105,28 @@ TEST_F(Health, DeathStopsTimeAndSendsOnePlayerDeathEventWithTheRoomsNameHowEverO
     EXPECT_EQ(e.params[0].name, "level_scene");
     EXPECT_EQ(std::get<std::string>(e.params[0].value), "Hero Room");
     EXPECT_EQ(e.params[1].name, "fps");
+}
+
+TEST_F(Health, AHitShakesTheViewWithTheNamedClipAndANamelessHitDoesNot) {
+    StartPlayer();
+    auto* shakes = view->AddComponent<engine::Animation>();
+    shakes->playAutomatically = false;
+    auto clip = engine::Resources::Load<engine::AnimationClip>("animations/player/CameraShake_Light");
+    ASSERT_NE(clip, nullptr);
+    shakes->AddClip(clip, "CameraShake_Light");
+    struct Case {
+        const char* shake;
+        bool plays;
+    };
+    for (const Case& c : {Case{"", false}, Case{"CameraShake_Light", true}}) {
+        SCOPED_TRACE(c.shake);
+        shakes->Stop();
+        player->Hit(1, c.shake);
+        EXPECT_EQ(shakes->isPlaying(), c.plays);
+        ASSERT_FALSE(sounds.empty());
+        EXPECT_EQ(sounds.back().clip, "hit_1");
+        EXPECT_FALSE(sounds.back().spatial);
+    }
 }
 
 class LookAt : public PlayerTest {};
