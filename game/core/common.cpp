@@ -48,7 +48,8 @@ void Common::Awake() {
 }
 
 void Common::Start() {
-    controllerType = ControllerType::Mobile;
+    // On the desktop the controller is the input in use: keyboard and mouse
+    // (or the scene's choice) until a finger uses the touch controls.
     Invoke("LoadGameSettings", 0.2f);
 }
 

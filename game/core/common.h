@@ -41,6 +41,8 @@ public:
     static inline bool hotkeysWork = true;
     GameDifficult gameDifficult = GameDifficult::Medium;
     bool isNewGamePlus = false;
+    // Keyboard and mouse by default; the touch controls switch to Mobile when a
+    // finger uses them, the keyboard and mouse switch back.
     ControllerType controllerType = ControllerType::Keyboard;
 
     std::shared_ptr<engine::RuntimeAnimatorController> handsCommonAnimations;
