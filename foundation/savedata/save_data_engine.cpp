@@ -8,37 +8,11 @@
 
 #include "engine/io/atomic_file.h"
 #include "engine/io/files.h"
+#include "engine/io/utf8.h"
 
 namespace ProjectHalcyra {
 
 namespace {
-
-// One code point of a UTF-8 name; 0 bytes for an invalid sequence.
-int DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c0 = b(i);
-    int len;
-    char32_t min;
-    if (c0 < 0x80) {
-        cp = c0;
-        return 1;
-    } else if ((c0 & 0xE0) == 0xC0) {
-        len = 2, cp = c0 & 0x1F, min = 0x80;
-    } else if ((c0 & 0xF0) == 0xE0) {
-        len = 3, cp = c0 & 0x0F, min = 0x800;
-    } else if ((c0 & 0xF8) == 0xF0) {
-        len = 4, cp = c0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size()) return 0;
-    for (int k = 1; k < len; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
-}
 
 bool In(char32_t c, char32_t lo, char32_t hi) { return c >= lo && c <= hi; }
 
@@ -70,11 +44,10 @@ constexpr std::array<std::uint8_t, 256> kNameByte = [] {
 
 bool IsXmlNameSlow(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
-        char32_t cp;
-        int n = DecodeUtf8(s, i, cp);
-        if (n == 0) return false;
-        if (i == 0 ? !IsNameStart(cp) : !IsNameChar(cp)) return false;
-        i += static_cast<std::size_t>(n);
+        engine::Utf8Char c = engine::Utf8At(s, i);
+        if (!c.valid) return false;
+        if (i == 0 ? !IsNameStart(c.cp) : !IsNameChar(c.cp)) return false;
+        i += c.size;
     }
     return true;
 }
@@ -240,10 +213,24 @@ std::size_t EstimatedSize(const SaveData& data) {
 
 }  // namespace
 
+namespace {
+
+// C0 controls (NUL and line breaks included), DEL and C1 controls.
+bool HasControlCharacter(std::string_view name) {
+    for (std::size_t pos = 0; pos < name.size();) {
+        engine::Utf8Char c = engine::Utf8At(name, pos);
+        if (c.cp < 0x20 || (c.cp >= 0x7F && c.cp <= 0x9F)) return true;
+        pos += c.size;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string SaveDataFilePath(std::string_view fileName, std::string_view folderPath) {
-    bool bad = fileName.empty() || fileName == "." || fileName.find_first_of(std::string_view("/\\\0", 3)) !=
-                                                          std::string_view::npos ||
-               fileName.find("..") != std::string_view::npos;
+    // "x..y" is a name; only "." and ".." are steps.
+    bool bad = fileName.empty() || fileName == "." || fileName == ".." ||
+               fileName.find_first_of("/\\") != std::string_view::npos || HasControlCharacter(fileName);
     if (bad) throw SaveDataPathError("not a plain file name: \"" + std::string(fileName) + "\"");
     std::string path(folderPath);
     if (!path.empty() && path.back() != '/') path += '/';

@@ -19,9 +19,9 @@ namespace ProjectHalcyra {
 class SaveDataEngine {
 public:
     // Writes folderPath + "/" + fileName, creating the folder with its
-    // parents. fileName must be a single name (no "/", "\\", "..", NUL);
-    // folderPath must not be empty. Raises SaveDataWriteError,
-    // SaveDataPathError or SaveDataIoError.
+    // parents. fileName must be a single name (not "." or "..", no "/" or
+    // "\\", no control character); folderPath must not be empty. Raises
+    // SaveDataWriteError, SaveDataPathError or SaveDataIoError.
     static void SaveFileViaAbsolutePath(std::string_view fileName, std::string_view folderPath, const SaveData& data);
     static void SaveFileViaAbsolutePath(std::string_view fileName, std::string_view folderPath,
                                         const SaveDataPtr& data);

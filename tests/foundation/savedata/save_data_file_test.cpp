@@ -269,14 +269,24 @@ TEST_F(SaveDataFileTest, ABadNameOrMissingValueFailsBeforeTheFileIsTouched) {
 
 TEST_F(SaveDataFileTest, FileNamesMustBeOnePlainName) {
     auto doc = SmallDocument();
-    const std::string names[] = {"", ".", "..", "../global.asset", "a/b.asset", "a\\b.asset", "x..y",
-                                 std::string("a\0b", 3)};
-    for (const auto& name : names) {
-        EXPECT_THROW(SaveDataEngine::SaveFileViaAbsolutePath(name, folder(), doc), SaveDataPathError) << name;
-        EXPECT_THROW(LoadDataEngine::LoadFileViaAbsolutePath(name, folder()), SaveDataPathError) << name;
+    const std::string refused[] = {"", ".", "..", "../global.asset", "a/b.asset", "a\\b.asset", std::string("a\0b", 3),
+                                   "a\nb.asset", "global.asset\r", "a\tb", "\x1B[2J.asset", "a\x7F", "a\xC2\x85"};
+    for (const auto& name : refused) {
+        EXPECT_THROW(SaveDataEngine::SaveFileViaAbsolutePath(name, folder(), doc), SaveDataPathError)
+            << testing::PrintToString(name);
+        EXPECT_THROW(LoadDataEngine::LoadFileViaAbsolutePath(name, folder()), SaveDataPathError)
+            << testing::PrintToString(name);
     }
     EXPECT_THROW(SaveDataEngine::SaveFileViaAbsolutePath("g.asset", "", doc), SaveDataPathError);
     EXPECT_FALSE(Files::DirectoryExists(dir_ / "global.asset"));
+    EXPECT_TRUE(Files::ListFiles(dir_.path()).empty());
+
+    // Dots inside a name are no path step.
+    for (const std::string name : {"x..y.asset", "..hidden", "end..", "\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87.asset"}) {
+        SaveDataEngine::SaveFileViaAbsolutePath(name, folder(), doc);
+        EXPECT_EQ(Bytes(name), kSmallDocument) << name;
+        EXPECT_NE(LoadDataEngine::LoadFileViaAbsolutePath(name, folder()), nullptr) << name;
+    }
 }
 
 TEST_F(SaveDataFileTest, MissingFoldersAreCreatedAndFileSystemErrorsAreRaised) {
