@@ -10,8 +10,10 @@
 
 #include "engine/io/files.h"
 #include "engine/io/text_forms.h"
+#include "engine/io/utf8.h"
 #include "foundation/savedata/read_arena.h"
 #include "foundation/savedata/save_data_engine.h"
+#include "foundation/savedata/xml_chars.h"
 
 namespace ProjectHalcyra {
 
@@ -27,35 +29,12 @@ namespace {
 
 // Fragment mode keeps text outside the root so that it can be refused.
 // Literal white space in values is normalised to blanks, as XML requires.
+// References are resolved by DecodeInPlace, which refuses bad ones.
 constexpr unsigned kBaseFlags = pugi::parse_cdata | pugi::parse_wconv_attribute | pugi::parse_eol |
                                 pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype | pugi::parse_fragment;
 
 [[noreturn]] void Fail(std::string_view source, const std::string& why) {
     throw SaveDataReadError("not a valid save-data document (" + std::string(source) + "): " + why);
-}
-
-// Writes the code point at w; returns the byte count.
-int PutUtf8(char* w, char32_t cp) {
-    if (cp < 0x80) {
-        w[0] = static_cast<char>(cp);
-        return 1;
-    }
-    if (cp < 0x800) {
-        w[0] = static_cast<char>(0xC0 | (cp >> 6));
-        w[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 2;
-    }
-    if (cp < 0x10000) {
-        w[0] = static_cast<char>(0xE0 | (cp >> 12));
-        w[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        w[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 3;
-    }
-    w[0] = static_cast<char>(0xF0 | (cp >> 18));
-    w[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    w[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    w[3] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 4;
 }
 
 // A character reference's code point ("#65", "#x41"), or nothing.
@@ -73,14 +52,15 @@ std::optional<char32_t> CharRef(std::string_view ref) {
         else return std::nullopt;
         v = v * (hex ? 16 : 10) + static_cast<char32_t>(d);
     }
-    // NUL cannot stand in a value; surrogates are no characters.
-    if (v == 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return std::nullopt;
+    // Only characters XML text can hold: no NUL or other control character
+    // but tab and line breaks, no surrogate, no U+FFFE or U+FFFF.
+    if (!IsXmlChar(v)) return std::nullopt;
     return v;
 }
 
 // The character an entity name stands for ("amp", "#65", "#x41"), or
 // nothing for a name that is not one of the five predefined entities or a
-// reference to a character other than NUL.
+// reference to a character XML allows.
 std::optional<char32_t> EntityValue(std::string_view name) {
     switch (name.size()) {
         case 2:
@@ -100,9 +80,12 @@ std::optional<char32_t> EntityValue(std::string_view name) {
 }
 
 // Resolves the references of a NUL-terminated value in place (every
-// reference is longer than the bytes it stands for) and gives its length.
+// reference is longer than the bytes it stands for) and gives its length. A
+// '<' must have been written as "&lt;".
 std::size_t DecodeInPlace(char* value, std::string_view source, const char* key) {
     std::size_t len = std::strlen(value);
+    if (std::memchr(value, '<', len) != nullptr)
+        Fail(source, std::string("an unescaped '<' in the value of \"") + key + "\"");
     const char* amp = static_cast<const char*>(std::memchr(value, '&', len));
     if (amp == nullptr) return len;
     char* w = value + (amp - value);
@@ -119,34 +102,11 @@ std::size_t DecodeInPlace(char* value, std::string_view source, const char* key)
         std::string_view name(r + 1, static_cast<std::size_t>(semi - r - 1));
         auto cp = EntityValue(name);
         if (!cp) Fail(source, "the entity &" + std::string(name) + "; in the value of \"" + key + "\"");
-        w += PutUtf8(w, *cp);
+        w += engine::Utf8Put(w, *cp);
         r = semi + 1;
     }
     *w = '\0';
     return static_cast<std::size_t>(w - value);
-}
-
-// Whether every '&' of the text starts a reference that XML allows. Then
-// pugixml may resolve them itself; otherwise each value is resolved by us, so
-// that a bad reference in a value is refused (and one in a comment is not).
-bool AllReferencesValid(const std::string& text) {
-    const char* p = text.data();
-    const char* end = p + text.size();
-    auto is = [&](const char* ref, std::size_t n) {
-        return static_cast<std::size_t>(end - p) >= n && std::memcmp(p, ref, n) == 0;
-    };
-    while ((p = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(end - p)))) != nullptr) {
-        if (is("&amp;", 5)) p += 5;
-        else if (is("&quot;", 6) || is("&apos;", 6)) p += 6;
-        else if (is("&lt;", 4) || is("&gt;", 4)) p += 4;
-        else {
-            const char* semi = static_cast<const char*>(std::memchr(p, ';', std::min<std::size_t>(13, end - p)));
-            if (semi == nullptr || !CharRef(std::string_view(p + 1, static_cast<std::size_t>(semi - p - 1))))
-                return false;
-            p = semi + 1;
-        }
-    }
-    return true;
 }
 
 // The parsed text: values are kept as views into it when pugixml parsed in
@@ -155,7 +115,7 @@ struct Buffer {
     std::shared_ptr<ReadArena> arena;
     const char* begin = nullptr;
     const char* end = nullptr;
-    bool resolved = false;  // pugixml resolved the references
+    bool checkValues = false;  // the text was not checked before parsing (not UTF-8)
     bool Holds(const char* p) const { return p >= begin && p < end; }
 };
 
@@ -207,8 +167,11 @@ SaveDataNodeParametersPtr ReadSet(const pugi::xml_node& e, const Buffer& buf, co
         if (maybeTwice && m.Contains(key))
             Fail(source, "the attribute \"" + std::string(key) + "\" twice in <" + e.name() + ">");
         char* raw = attrs[i].value;
-        std::size_t len = buf.resolved ? std::strlen(raw) : DecodeInPlace(raw, source, key.data());
-        std::string_view text(raw, len);
+        std::string_view text(raw, DecodeInPlace(raw, source, key.data()));
+        if (buf.checkValues) {
+            if (auto fault = FindNonXmlChar(text))
+                Fail(source, "the value of \"" + std::string(key) + "\" holds " + fault->Describe());
+        }
         if (buf.Holds(raw))
             ParameterMapAccess::AppendBorrowed(m, key, text);
         else
@@ -230,18 +193,37 @@ void CheckElement(const pugi::xml_node& c, const pugi::xml_node& parent, std::st
     }
 }
 
+// Values that are not read (the root's, those of elements below sub-nodes)
+// must be as well-formed as the others.
+void CheckIgnoredValues(const pugi::xml_node& e, std::string_view source) {
+    for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute())
+        DecodeInPlace(const_cast<char*>(a.value()), source, a.name());
+}
+
+void CheckValuesBelow(const pugi::xml_node& top, std::string_view source) {
+    pugi::xml_node n = top.first_child();
+    while (n && n != top) {  // depth first without recursion: nesting may be deep
+        CheckIgnoredValues(n, source);
+        if (n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n != top && !n.next_sibling()) n = n.parent();
+        if (n != top) n = n.next_sibling();
+    }
+}
+
 SaveDataPtr ReadDocument(std::string&& text, std::string_view source) {
     auto arena = std::make_shared<ReadArena>(std::move(text));
     std::string& bytes = arena->text();
     Buffer buf{arena, bytes.data(), bytes.data() + bytes.size()};
-    // The byte scan for references only holds for UTF-8 text.
-    bool utf16or32 = bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0' ||
-                                           (static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) ||
-                                           (static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF));
-    buf.resolved = !utf16or32 && AllReferencesValid(bytes);
-    unsigned flags = kBaseFlags | (buf.resolved ? pugi::parse_escapes : 0u);
+    // UTF-8 text is checked whole before parsing (the parse writes into it);
+    // text that pugixml converts (UTF-16, UTF-32, Latin-1) value by value.
+    std::optional<XmlCharFault> fault = FindNonXmlChar(bytes);
     pugi::xml_document doc;
-    pugi::xml_parse_result r = doc.load_buffer_inplace(bytes.data(), bytes.size(), flags, pugi::encoding_auto);
+    pugi::xml_parse_result r = doc.load_buffer_inplace(bytes.data(), bytes.size(), kBaseFlags, pugi::encoding_auto);
+    buf.checkValues = r.encoding != pugi::encoding_utf8;
+    if (fault && !buf.checkValues) Fail(source, fault->Describe());
     if (!r) Fail(source, std::string(r.description()) + " at byte " + std::to_string(r.offset));
 
     pugi::xml_node root;
@@ -258,6 +240,7 @@ SaveDataPtr ReadDocument(std::string&& text, std::string_view source) {
         }
     }
     if (!root) Fail(source, "no root element");
+    CheckIgnoredValues(root, source);
 
     auto data = std::make_shared<SaveData>();
     for (pugi::xml_node e = root.first_child(); e; e = e.next_sibling()) {
@@ -269,8 +252,10 @@ SaveDataPtr ReadDocument(std::string&& text, std::string_view source) {
         auto node = std::make_shared<SaveDataNode>();
         node->mainNodeData = ReadSet(e, buf, block, source);
         node->subNodes.reserve(subs);
-        for (pugi::xml_node s = e.first_child(); s; s = s.next_sibling())
+        for (pugi::xml_node s = e.first_child(); s; s = s.next_sibling()) {
             node->subNodes.push_back(ReadSet(s, buf, block, source));
+            CheckValuesBelow(s, source);
+        }
         data->nodes->push_back(std::move(node));
     }
     return data;

@@ -9,6 +9,7 @@
 #include "engine/io/atomic_file.h"
 #include "engine/io/files.h"
 #include "engine/io/utf8.h"
+#include "foundation/savedata/xml_chars.h"
 
 namespace ProjectHalcyra {
 
@@ -135,6 +136,9 @@ std::size_t CleanRun(const unsigned char* p, std::size_t n) {
 
 void PutEscaped(Out& out, std::string_view v, const std::string& key, const std::string& title) {
     static const char* kHex = "0123456789ABCDEF";
+    if (auto fault = FindNonXmlChar(v))
+        throw SaveDataWriteError("the value of \"" + key + "\" in \"" + title + "\" holds " + fault->Describe() +
+                                 ", which XML cannot hold");
     const unsigned char* p = reinterpret_cast<const unsigned char*>(v.data());
     std::size_t n = v.size();
     for (;;) {
@@ -147,11 +151,10 @@ void PutEscaped(Out& out, std::string_view v, const std::string& key, const std:
             case '<': out.Put("&lt;"); break;
             case '>': out.Put("&gt;"); break;
             case '"': out.Put("&quot;"); break;
-            case 0:
-                throw SaveDataWriteError("the value of \"" + key + "\" in \"" + title + "\" holds a NUL character");
             default: {
-                // Control characters, line breaks and tabs included, as
-                // character references, so that they survive attribute-value
+                // Tab, line feed, carriage return and DEL (the only control
+                // characters left) as character references: the first three
+                // would come back as blanks after attribute-value
                 // normalisation.
                 char ref[7] = {'&', '#', 'x', 0, 0, 0, 0};
                 std::size_t k = 3;

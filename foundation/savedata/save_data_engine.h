@@ -6,8 +6,10 @@
 // Form on disk: UTF-8 without byte-order mark or declaration, two blanks of
 // indentation per level, "<name a=\"v\" />" for an element without children,
 // line feeds only, no line break after the root's end tag. Attribute values
-// escape & < > " as entities, line breaks as &#xA; / &#xD;, and every other
-// control character (tab included) as a character reference.
+// escape & < > " as entities, tab, line feed and carriage return as &#x9;,
+// &#xA; and &#xD; (DEL as &#x7F;). A value that XML cannot hold (another
+// control character, invalid UTF-8, an encoded surrogate, U+FFFE, U+FFFF) is
+// refused, naming its node and key.
 
 #include <string>
 #include <string_view>

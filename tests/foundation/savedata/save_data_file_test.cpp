@@ -1,15 +1,20 @@
 // The XML form on disk: exact bytes, round trips, what the reader accepts and
-// refuses, and what a failed write leaves behind.
+// refuses, and what a failed write leaves behind. Every file a test here
+// leaves behind, other than those it wrote by hand, is read once more with
+// libexpat when the test ends and must give the same document.
 
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <filesystem>
+#include <set>
 
 #include "engine/io/atomic_file.h"
 #include "engine/io/files.h"
 #include "engine/io/text_forms.h"
 #include "foundation/savedata/load_data_engine.h"
 #include "foundation/savedata/save_data_engine.h"
+#include "tests/foundation/savedata/expat_document.h"
 #include "tests/support/scratch_dir.h"
 
 using namespace ProjectHalcyra;
@@ -22,15 +27,32 @@ class SaveDataFileTest : public ::testing::Test {
 protected:
     std::string folder() const { return dir_.str() + "/slot"; }
     std::string Bytes(const std::string& name) const { return Files::ReadAllText(folder() + "/" + name); }
-    void WriteRaw(const std::string& name, const std::string& bytes) const {
-        Files::CreateDirectories(folder());
-        Files::WriteAllText(folder() + "/" + name, bytes);
+    // A file made without the writer, left out of the check at the end.
+    void WriteForeign(const std::filesystem::path& path, const std::string& bytes) {
+        Files::CreateDirectories(path.parent_path());
+        Files::WriteAllText(path, bytes);
+        foreign_.insert(path.lexically_normal().string());
     }
-    SaveDataPtr ReadRaw(const std::string& bytes) const {
+    void WriteRaw(const std::string& name, const std::string& bytes) { WriteForeign(folder() + "/" + name, bytes); }
+    SaveDataPtr ReadRaw(const std::string& bytes) {
         WriteRaw("raw.asset", bytes);
         return LoadDataEngine::LoadFileViaAbsolutePath("raw.asset", folder());
     }
+
+    void TearDown() override {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path())) {
+            if (!entry.is_regular_file() || foreign_.count(entry.path().lexically_normal().string())) continue;
+            std::string bytes = Files::ReadAllText(entry.path());
+            auto expat = testing_support::ParseWithExpat(bytes);
+            EXPECT_TRUE(expat.ok) << entry.path() << ": " << expat.error;
+            if (!expat.ok) continue;
+            auto ours = LoadDataEngine::ReadFromString(bytes);
+            EXPECT_EQ(testing_support::AsElements(*ours, expat.root.name), expat.root) << entry.path();
+        }
+    }
+
     ScratchDir dir_;
+    std::set<std::string> foreign_;
 };
 
 SaveDataPtr SmallDocument() {
@@ -83,7 +105,7 @@ TEST_F(SaveDataFileTest, AnEmptyDocumentIsOneEmptyRootAndReadsBackEmpty) {
 TEST_F(SaveDataFileTest, WriteReadWriteGivesTheSameBytes) {
     auto doc = SmallDocument();
     auto odd = SaveDataNodeParameters::Create("\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87");  // Ключ
-    odd->AddParameter("v", std::string("ctl\x01\x1F\x7F end \xF0\x9F\x98\x80 &amp; ]]> <!-- x -->"));
+    odd->AddParameter("v", std::string("ctl\t\x7F\xC2\x85 end \xF0\x9F\x98\x80 &amp; ]]> <!-- x -->"));
     odd->AddParameter("empty", "");
     odd->AddParameter("crlf", "a\r\nb");
     doc->AddNode(odd);
@@ -151,18 +173,16 @@ TEST_F(SaveDataFileTest, TheReaderAcceptsOtherWellFormedLayouts) {
         EXPECT_EQ(n->subNodes[0]->GetParameterIntValue("x"), 1) << c.what;
         EXPECT_EQ(n->subNodes[0]->nodeParameters->size(), 1u) << c.what;
     }
-    // Literal white space in a value is normalised to blanks, as XML says;
-    // a '<' in a value is taken as text, as pugixml does.
-    auto doc = ReadRaw("<R><N v=\"a\nb\tc\r\nd\" q='it&apos;s \"x\"' lt=\"a<b\"/></R>");
+    // Literal white space in a value is normalised to blanks, as XML says.
+    auto doc = ReadRaw("<R><N v=\"a\nb\tc\r\nd\" q='it&apos;s \"x\"' gt=\"a>b\"/></R>");
     EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("v"), "a b c d");
     EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("q"), "it's \"x\"");
-    EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("lt"), "a<b");
+    EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("gt"), "a>b");
 }
 
-// References are resolved by pugixml when every '&' of the file is a valid
-// one, else by our own decoder (a bare '&' in a comment is no error); both
-// give the same values.
-TEST_F(SaveDataFileTest, BothWaysOfResolvingReferencesAgree) {
+// A bare '&' outside values (in a comment) is no error and changes nothing
+// in how the values' references resolve.
+TEST_F(SaveDataFileTest, ReferencesResolveTheSameWhateverTheRestOfTheFileHolds) {
     const std::string body =
         "<R><N a=\"x &amp; y &lt;&gt; &quot;q&quot; &apos;\" b=\"&#65;&#x42;&#xE9;&#x1F600;\" c=\"&#xA;&#x9;\"/></R>";
     for (const std::string& xml : {body, "<!-- Tom & Jerry -->" + body}) {
@@ -241,6 +261,52 @@ TEST_F(SaveDataFileTest, TheReaderRefusesMalformedDocumentsAndForeignContent) {
     for (const auto& c : cases) EXPECT_THROW(ReadRaw(c.xml), SaveDataReadError) << c.what;
 }
 
+// What XML text cannot hold is an error wherever it stands, as for any XML
+// parser, so that no file we accept is one another reader refuses.
+TEST_F(SaveDataFileTest, TheReaderRefusesWhatXmlTextCannotHold) {
+    struct Case {
+        const char* what;
+        std::string xml;
+    } cases[] = {
+        {"unescaped '<' in a value", "<R><N v=\"a<b\"/></R>"},
+        {"unescaped '<' in a sub-node's value", "<R><N><S v=\"<\"/></N></R>"},
+        {"unescaped '<' in the root's value", "<R v=\"<\"><N/></R>"},
+        {"unescaped '<' below a sub-node", "<R><N><S><D v=\"<\"/></S></N></R>"},
+        {"unknown entity below a sub-node", "<R><N><S><D v=\"&e;\"/></S></N></R>"},
+        {"control byte in a value", "<R><N v=\"a\x01b\"/></R>"},
+        {"escape byte in a value", "<R><N v=\"\x1B[0m\"/></R>"},
+        {"NUL byte in a value", std::string("<R><N v=\"a") + '\0' + "b\"/></R>"},
+        {"control byte in a comment", "<!-- \x0C --><R/>"},
+        {"control byte between nodes", "<R>\x0B<N/></R>"},
+        {"control reference", "<R><N v=\"&#x1;\"/></R>"},
+        {"decimal control reference", "<R><N v=\"&#27;\"/></R>"},
+        {"reference to U+FFFE", "<R><N v=\"&#xFFFE;\"/></R>"},
+        {"reference to U+FFFF", "<R><N v=\"&#xFFFF;\"/></R>"},
+        {"cut sequence in a value", "<R><N v=\"\xD0\"/></R>"},
+        {"lone continuation byte in a value", "<R><N v=\"a\x80\"/></R>"},
+        {"overlong form in a value", "<R><N v=\"\xC0\xBC\"/></R>"},
+        {"encoded surrogate in a value", "<R><N v=\"\xED\xA0\x80\"/></R>"},
+        {"U+FFFE in a value", "<R><N v=\"\xEF\xBF\xBE\"/></R>"},
+        {"U+FFFF in a value", "<R><N v=\"\xEF\xBF\xBF\"/></R>"},
+        {"invalid UTF-8 in a name", "<R><N\xFF v=\"1\"/></R>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THROW(ReadRaw(c.xml), SaveDataReadError) << c.what;
+        EXPECT_FALSE(testing_support::ParseWithExpat(c.xml).ok) << c.what << " (expat takes it)";
+    }
+
+    // The same in a UTF-16 file, whose text pugixml converts before we see it.
+    std::string bytes = "\xFF\xFE";
+    for (char c : std::string("<R><N v=\"a\x01\"/></R>")) bytes += {c, '\0'};
+    EXPECT_THROW(ReadRaw(bytes), SaveDataReadError);
+
+    // Every character XML allows, up to the edges of its ranges, reads back.
+    const std::string edges = "\t\x7F\xC2\x85\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80\xF4\x8F\xBF\xBF";
+    auto doc = ReadRaw("<R><N v=\"" + edges + "\" r=\"&#x9;&#xD7FF;&#xE000;&#xFFFD;&#x10FFFF;\"/></R>");
+    EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("v"), " \x7F\xC2\x85\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80\xF4\x8F\xBF\xBF");
+    EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("r"), "\t\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF4\x8F\xBF\xBF");
+}
+
 TEST_F(SaveDataFileTest, ABadNameOrMissingValueFailsBeforeTheFileIsTouched) {
     SaveDataEngine::SaveFileViaAbsolutePath("g.asset", folder(), SmallDocument());
     struct Case {
@@ -265,6 +331,75 @@ TEST_F(SaveDataFileTest, ABadNameOrMissingValueFailsBeforeTheFileIsTouched) {
         EXPECT_THROW(SaveDataEngine::SaveFileViaAbsolutePath("g.asset", folder(), doc), SaveDataWriteError) << c.what;
         EXPECT_EQ(Bytes("g.asset"), kSmallDocument) << c.what;
     }
+}
+
+// One value XML cannot hold must not cost the whole save: it is refused,
+// naming where it stands, and the file keeps its previous content.
+TEST_F(SaveDataFileTest, AValueXmlCannotHoldIsRefusedNamingItsNodeAndKeyAndTheFileStays) {
+    SaveDataEngine::SaveFileViaAbsolutePath("g.asset", folder(), SmallDocument());
+    struct Case {
+        const char* what;
+        std::string value;
+        const char* says;
+    } cases[] = {
+        {"NUL", std::string("a\0b", 3), "U+0000"},
+        {"start of heading", "a\x01", "U+0001"},
+        {"vertical tab", "\x0B", "U+000B"},
+        {"form feed", "page\x0C", "U+000C"},
+        {"escape", "\x1B[31m", "U+001B"},
+        {"unit separator", "\x1F", "U+001F"},
+        {"cut sequence", "ab\xD0", "invalid UTF-8 at byte 2"},
+        {"lone continuation byte", "\x80", "invalid UTF-8 at byte 0"},
+        {"overlong form", "\xC0\xBC", "invalid UTF-8"},
+        {"encoded surrogate", "x\xED\xB0\x80", "invalid UTF-8 at byte 1"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", "invalid UTF-8"},
+        {"U+FFFE", "\xEF\xBF\xBE", "U+FFFE"},
+        {"U+FFFF", "\xEF\xBF\xBF", "U+FFFF"},
+    };
+    for (const auto& c : cases) {
+        auto doc = SmallDocument();
+        doc->GetNode("Game")->subNodes[1]->AddParameter("label", c.value);
+        try {
+            SaveDataEngine::SaveFileViaAbsolutePath("g.asset", folder(), doc);
+            ADD_FAILURE() << c.what << ": written";
+        } catch (const SaveDataError& e) {
+            std::string message = e.what();
+            EXPECT_NE(message.find("\"label\""), std::string::npos) << c.what << ": " << message;
+            EXPECT_NE(message.find("\"Item\""), std::string::npos) << c.what << ": " << message;
+            EXPECT_NE(message.find(c.says), std::string::npos) << c.what << ": " << message;
+        }
+        EXPECT_EQ(Bytes("g.asset"), kSmallDocument) << c.what;
+        EXPECT_THROW(SaveDataEngine::WriteToString(*doc), SaveDataWriteError) << c.what;
+    }
+}
+
+// Checked with the independent parser: every character XML allows, at the
+// edges of its ranges, and every escape come back exactly as written.
+TEST_F(SaveDataFileTest, AnotherXmlParserReadsEveryValueTheWriterTakesAsItWasGiven) {
+    const std::string values[] = {
+        "tab\tinside",
+        "lines\nand\r\nbreaks\r",
+        "a&b<c>\"d'e &amp; &#x41; ]]> <!-- x --> <?pi?>",
+        "\x7F del and \xC2\x80\xC2\x85\xC2\x9F C1 controls",
+        "\xED\x9F\xBF \xEE\x80\x80 \xEF\xBF\xBD \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF",
+        "\xEF\xB7\x90 \xF0\x9F\xBF\xBE",  // U+FDD0 and U+1FFFE: non-characters XML still allows
+        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE4\xB8\xAD\xE6\x96\x87 \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7",
+        "",
+        "   ",
+    };
+    auto doc = SaveData::Create("GLOBAL");
+    auto set = SaveDataNodeParameters::Create("Texts");
+    for (std::size_t i = 0; i < std::size(values); ++i) set->AddParameter("v" + std::to_string(i), values[i]);
+    doc->AddNode(set);
+    SaveDataEngine::SaveFileViaAbsolutePath("texts.asset", folder(), doc);
+
+    auto expat = testing_support::ParseWithExpat(Bytes("texts.asset"));
+    ASSERT_TRUE(expat.ok) << expat.error;
+    ASSERT_EQ(expat.root.children.size(), 1u);
+    const auto& attrs = expat.root.children[0].attributes;
+    ASSERT_EQ(attrs.size(), std::size(values));
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(attrs[i].second, values[i]) << testing::PrintToString(values[i]);
 }
 
 TEST_F(SaveDataFileTest, FileNamesMustBeOnePlainName) {
@@ -294,7 +429,7 @@ TEST_F(SaveDataFileTest, MissingFoldersAreCreatedAndFileSystemErrorsAreRaised) {
     SaveDataEngine::SaveFileViaAbsolutePath("House.level", deep, SmallDocument());
     EXPECT_EQ(Files::ReadAllText(deep + "/House.level"), kSmallDocument);
 
-    Files::WriteAllText(dir_ / "plainfile", "x");
+    WriteForeign(dir_ / "plainfile", "x");
     try {
         SaveDataEngine::SaveFileViaAbsolutePath("a.asset", dir_.str() + "/plainfile/sub", SmallDocument());
         FAIL() << "no error";
