@@ -29,7 +29,6 @@ namespace {
 
 // Fragment mode keeps text outside the root so that it can be refused.
 // Literal white space in values is normalised to blanks, as XML requires.
-// References are resolved by DecodeInPlace, which refuses bad ones.
 constexpr unsigned kBaseFlags = pugi::parse_cdata | pugi::parse_wconv_attribute | pugi::parse_eol |
                                 pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype | pugi::parse_fragment;
 
@@ -109,12 +108,104 @@ std::size_t DecodeInPlace(char* value, std::string_view source, const char* key)
     return static_cast<std::size_t>(w - value);
 }
 
+// What a look at every attribute value of a UTF-8 text before parsing found.
+enum class ValueScan {
+    Valid,    // every value holds only references XML allows and no '<': pugixml may resolve them
+    Fault,    // one does not; the read fails
+    Unknown,  // markup this scan does not follow (a document type, an unclosed construct):
+              // each value is resolved by us, and checked, as it is read
+};
+
+// The name of the attribute whose value's opening quote is at q.
+std::string KeyBefore(const char* tagStart, const char* q) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    const char* e = q;
+    while (e > tagStart && (e[-1] == '=' || blank(e[-1]))) --e;
+    const char* b = e;
+    while (b > tagStart && !blank(b[-1]) && b[-1] != '<') --b;
+    return std::string(b, e);
+}
+
+// The first of four bytes in [p, end), or end; sixteen bytes at a time.
+const char* FindAny(const char* p, const char* end, char a, char b, char c, char d) {
+    typedef char Bytes16 __attribute__((vector_size(16)));
+    const Bytes16 va = Bytes16{} + a, vb = Bytes16{} + b, vc = Bytes16{} + c, vd = Bytes16{} + d;
+    for (; end - p >= 16; p += 16) {
+        Bytes16 v;
+        std::memcpy(&v, p, 16);
+        Bytes16 hit = (v == va) | (v == vb) | (v == vc) | (v == vd);
+        std::uint64_t half[2];
+        std::memcpy(half, &hit, 16);
+        if (half[0] != 0) return p + (__builtin_ctzll(half[0]) >> 3);
+        if (half[1] != 0) return p + 8 + (__builtin_ctzll(half[1]) >> 3);
+    }
+    for (; p < end; ++p)
+        if (*p == a || *p == b || *p == c || *p == d) return p;
+    return end;
+}
+
+// Walks the markup of the text and checks every attribute value (the root's
+// and those below sub-nodes included): no '<', and every '&' a reference
+// that XML allows. Comments, processing instructions and character-data
+// sections are skipped.
+ValueScan ScanValues(std::string_view text, std::string& fault) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    auto skipPast = [&](const char* from, std::string_view close) -> const char* {
+        std::string_view rest(from, static_cast<std::size_t>(end - from));
+        std::size_t at = rest.find(close);
+        return at == std::string_view::npos ? nullptr : from + at + close.size();
+    };
+    for (;;) {
+        const char* lt = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+        if (lt == nullptr) return ValueScan::Valid;
+        std::string_view rest(lt, static_cast<std::size_t>(end - lt));
+        const char* next = nullptr;
+        if (rest.starts_with("<!--")) next = skipPast(lt + 4, "-->");
+        else if (rest.starts_with("<![CDATA[")) next = skipPast(lt + 9, "]]>");
+        else if (rest.starts_with("<!")) return ValueScan::Unknown;
+        else if (rest.starts_with("<?")) next = skipPast(lt + 2, "?>");
+        else if (rest.starts_with("</")) next = skipPast(lt + 2, ">");
+        else {
+            const char* t = FindAny(lt + 1, end, '"', '\'', '>', '<');
+            while (t != end && (*t == '"' || *t == '\'')) {
+                const char quote = *t;
+                const char* v = FindAny(t + 1, end, quote, '<', '&', quote);
+                while (v != end && *v == '&') {
+                    const char* semi = static_cast<const char*>(
+                        std::memchr(v, ';', std::min<std::size_t>(13, static_cast<std::size_t>(end - v))));
+                    std::string_view name;
+                    if (semi != nullptr) name = std::string_view(v + 1, static_cast<std::size_t>(semi - v - 1));
+                    if (semi == nullptr || !EntityValue(name)) {
+                        fault = semi == nullptr ? "a bare '&' in the value of \"" + KeyBefore(lt, t) + "\""
+                                                : "the entity &" + std::string(name) + "; in the value of \"" +
+                                                      KeyBefore(lt, t) + "\"";
+                        return ValueScan::Fault;
+                    }
+                    v = FindAny(semi + 1, end, quote, '<', '&', quote);
+                }
+                if (v == end) return ValueScan::Unknown;
+                if (*v == '<') {
+                    fault = "an unescaped '<' in the value of \"" + KeyBefore(lt, t) + "\"";
+                    return ValueScan::Fault;
+                }
+                t = FindAny(v + 1, end, '"', '\'', '>', '<');
+            }
+            if (t == end || *t == '<') return ValueScan::Unknown;
+            next = t + 1;
+        }
+        if (next == nullptr) return ValueScan::Unknown;
+        p = next;
+    }
+}
+
 // The parsed text: values are kept as views into it when pugixml parsed in
 // place (it does unless it had to convert the encoding).
 struct Buffer {
     std::shared_ptr<ReadArena> arena;
     const char* begin = nullptr;
     const char* end = nullptr;
+    bool resolved = false;     // pugixml resolved the references
     bool checkValues = false;  // the text was not checked before parsing (not UTF-8)
     bool Holds(const char* p) const { return p >= begin && p < end; }
 };
@@ -167,7 +258,8 @@ SaveDataNodeParametersPtr ReadSet(const pugi::xml_node& e, const Buffer& buf, co
         if (maybeTwice && m.Contains(key))
             Fail(source, "the attribute \"" + std::string(key) + "\" twice in <" + e.name() + ">");
         char* raw = attrs[i].value;
-        std::string_view text(raw, DecodeInPlace(raw, source, key.data()));
+        std::size_t len = buf.resolved ? std::strlen(raw) : DecodeInPlace(raw, source, key.data());
+        std::string_view text(raw, len);
         if (buf.checkValues) {
             if (auto fault = FindNonXmlChar(text))
                 Fail(source, "the value of \"" + std::string(key) + "\" holds " + fault->Describe());
@@ -194,7 +286,8 @@ void CheckElement(const pugi::xml_node& c, const pugi::xml_node& parent, std::st
 }
 
 // Values that are not read (the root's, those of elements below sub-nodes)
-// must be as well-formed as the others.
+// must be as well-formed as the others; ScanValues has seen them unless it
+// could not follow the markup.
 void CheckIgnoredValues(const pugi::xml_node& e, std::string_view source) {
     for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute())
         DecodeInPlace(const_cast<char*>(a.value()), source, a.name());
@@ -217,13 +310,21 @@ SaveDataPtr ReadDocument(std::string&& text, std::string_view source) {
     auto arena = std::make_shared<ReadArena>(std::move(text));
     std::string& bytes = arena->text();
     Buffer buf{arena, bytes.data(), bytes.data() + bytes.size()};
-    // UTF-8 text is checked whole before parsing (the parse writes into it);
-    // text that pugixml converts (UTF-16, UTF-32, Latin-1) value by value.
-    std::optional<XmlCharFault> fault = FindNonXmlChar(bytes);
+    // UTF-8 text is checked whole before parsing (the parse writes into it):
+    // its characters, then its values. Text that pugixml converts (UTF-16,
+    // UTF-32, Latin-1) is checked value by value.
+    std::optional<XmlCharFault> charFault = FindNonXmlChar(bytes);
+    if (!charFault) {
+        std::string fault;
+        ValueScan scan = ScanValues(bytes, fault);
+        if (scan == ValueScan::Fault) Fail(source, fault);
+        buf.resolved = scan == ValueScan::Valid;
+    }
+    unsigned flags = kBaseFlags | (buf.resolved ? pugi::parse_escapes : 0u);
     pugi::xml_document doc;
-    pugi::xml_parse_result r = doc.load_buffer_inplace(bytes.data(), bytes.size(), kBaseFlags, pugi::encoding_auto);
+    pugi::xml_parse_result r = doc.load_buffer_inplace(bytes.data(), bytes.size(), flags, pugi::encoding_auto);
     buf.checkValues = r.encoding != pugi::encoding_utf8;
-    if (fault && !buf.checkValues) Fail(source, fault->Describe());
+    if (charFault && !buf.checkValues) Fail(source, charFault->Describe());
     if (!r) Fail(source, std::string(r.description()) + " at byte " + std::to_string(r.offset));
 
     pugi::xml_node root;
@@ -240,7 +341,7 @@ SaveDataPtr ReadDocument(std::string&& text, std::string_view source) {
         }
     }
     if (!root) Fail(source, "no root element");
-    CheckIgnoredValues(root, source);
+    if (!buf.resolved) CheckIgnoredValues(root, source);
 
     auto data = std::make_shared<SaveData>();
     for (pugi::xml_node e = root.first_child(); e; e = e.next_sibling()) {
@@ -254,7 +355,7 @@ SaveDataPtr ReadDocument(std::string&& text, std::string_view source) {
         node->subNodes.reserve(subs);
         for (pugi::xml_node s = e.first_child(); s; s = s.next_sibling()) {
             node->subNodes.push_back(ReadSet(s, buf, block, source));
-            CheckValuesBelow(s, source);
+            if (!buf.resolved) CheckValuesBelow(s, source);
         }
         data->nodes->push_back(std::move(node));
     }

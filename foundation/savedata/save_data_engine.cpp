@@ -103,23 +103,26 @@ private:
     std::size_t n_ = 0;
 };
 
-// Bytes that a double-quoted attribute value cannot hold as they are.
+// Bytes that a double-quoted attribute value cannot hold as they are, and
+// those from 0x80 on, whose sequences are checked.
 constexpr std::array<bool, 256> kEscaped = [] {
     std::array<bool, 256> t{};
     for (int c = 0; c < 0x20; ++c) t[c] = true;
     t['&'] = t['<'] = t['>'] = t['"'] = t[0x7F] = true;
+    for (int c = 0x80; c < 0x100; ++c) t[c] = true;
     return t;
 }();
 
-// Whether any of the eight bytes needs escaping (a control byte or one of
-// & < > " DEL); exact, so a clean word is copied without a look at each byte.
+// Whether any of the eight bytes needs a closer look (a control byte, one of
+// & < > " DEL, a byte from 0x80 on); exact, so a clean word is copied without
+// a look at each byte.
 inline bool WordNeedsEscape(std::uint64_t x) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     auto zeroByte = [&](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
     std::uint64_t below20 = (x - kOnes * 0x20) & ~x & kHigh;
-    return (below20 | zeroByte(x ^ (kOnes * '&')) | zeroByte(x ^ (kOnes * '<')) | zeroByte(x ^ (kOnes * '>')) |
-            zeroByte(x ^ (kOnes * '"')) | zeroByte(x ^ (kOnes * 0x7F))) != 0;
+    return (below20 | (x & kHigh) | zeroByte(x ^ (kOnes * '&')) | zeroByte(x ^ (kOnes * '<')) |
+            zeroByte(x ^ (kOnes * '>')) | zeroByte(x ^ (kOnes * '"')) | zeroByte(x ^ (kOnes * 0x7F))) != 0;
 }
 
 // Length of the leading run that needs no escape.
@@ -136,9 +139,10 @@ std::size_t CleanRun(const unsigned char* p, std::size_t n) {
 
 void PutEscaped(Out& out, std::string_view v, const std::string& key, const std::string& title) {
     static const char* kHex = "0123456789ABCDEF";
-    if (auto fault = FindNonXmlChar(v))
-        throw SaveDataWriteError("the value of \"" + key + "\" in \"" + title + "\" holds " + fault->Describe() +
+    auto refuse = [&](XmlCharFault fault) {
+        throw SaveDataWriteError("the value of \"" + key + "\" in \"" + title + "\" holds " + fault.Describe() +
                                  ", which XML cannot hold");
+    };
     const unsigned char* p = reinterpret_cast<const unsigned char*>(v.data());
     std::size_t n = v.size();
     for (;;) {
@@ -146,6 +150,17 @@ void PutEscaped(Out& out, std::string_view v, const std::string& key, const std:
         out.Put(std::string_view(reinterpret_cast<const char*>(p), run));
         if (run == n) return;
         unsigned char c = p[run];
+        std::size_t at = static_cast<std::size_t>(p + run - reinterpret_cast<const unsigned char*>(v.data()));
+        if (c >= 0x80) {  // one character of a longer sequence, copied once checked
+            engine::Utf8Char u = engine::Utf8At(v, at);
+            if (!u.valid) refuse({at, 0, true});
+            if (!IsXmlChar(u.cp)) refuse({at, u.cp, false});
+            out.Put(v.substr(at, u.size));
+            p += run + u.size;
+            n -= run + u.size;
+            continue;
+        }
+        if (!IsXmlChar(c)) refuse({at, c, false});
         switch (c) {
             case '&': out.Put("&amp;"); break;
             case '<': out.Put("&lt;"); break;

@@ -39,19 +39,22 @@ struct XmlCharFault {
 };
 
 inline std::optional<XmlCharFault> FindNonXmlChar(std::string_view text) {
+    // Sixteen bytes at a time: signed, a byte below 0x20 is a control byte and
+    // a negative one starts or continues a longer sequence; both need a
+    // closer look.
+    typedef signed char Bytes16 __attribute__((vector_size(16)));
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     std::size_t i = 0;
     while (i < n) {
-        // Eight plain ASCII bytes from U+0020 on need no closer look.
-        if (i + 8 <= n) {
-            std::uint64_t w;
-            std::memcpy(&w, p + i, 8);
-            bool belowBlank = ((w - kOnes * 0x20) & ~w & kHigh) != 0;
-            if (!belowBlank && (w & kHigh) == 0) {
-                i += 8;
+        if (i + 16 <= n) {
+            Bytes16 v;
+            std::memcpy(&v, p + i, 16);
+            Bytes16 odd = v < static_cast<signed char>(0x20);
+            std::uint64_t half[2];
+            std::memcpy(half, &odd, 16);
+            if ((half[0] | half[1]) == 0) {
+                i += 16;
                 continue;
             }
         }

@@ -55,6 +55,16 @@ protected:
     std::set<std::string> foreign_;
 };
 
+// The same text as UTF-16 with a byte-order mark, for pugixml to convert.
+std::string Utf16Le(const std::string& utf8) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : engine::text::ToUtf16(utf8)) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
 SaveDataPtr SmallDocument() {
     auto doc = SaveData::Create("GLOBAL");
     auto game = SaveDataNodeParameters::Create("Game");
@@ -180,12 +190,14 @@ TEST_F(SaveDataFileTest, TheReaderAcceptsOtherWellFormedLayouts) {
     EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("gt"), "a>b");
 }
 
-// A bare '&' outside values (in a comment) is no error and changes nothing
-// in how the values' references resolve.
-TEST_F(SaveDataFileTest, ReferencesResolveTheSameWhateverTheRestOfTheFileHolds) {
+// References are resolved by pugixml in a UTF-8 file whose values were all
+// checked first, else by our own resolver (a file pugixml converts, one whose
+// markup the check does not follow); both give the same values, and a bare
+// '&' in a comment is no error.
+TEST_F(SaveDataFileTest, BothWaysOfResolvingReferencesAgree) {
     const std::string body =
         "<R><N a=\"x &amp; y &lt;&gt; &quot;q&quot; &apos;\" b=\"&#65;&#x42;&#xE9;&#x1F600;\" c=\"&#xA;&#x9;\"/></R>";
-    for (const std::string& xml : {body, "<!-- Tom & Jerry -->" + body}) {
+    for (const std::string& xml : {body, "<!-- Tom & Jerry -->" + body, Utf16Le("<!-- & -->" + body)}) {
         auto n = ReadRaw(xml)->GetNode(0)->mainNodeData;
         EXPECT_EQ(n->GetParameterStringValue("a"), "x & y <> \"q\" '") << xml;
         EXPECT_EQ(n->GetParameterStringValue("b"), "AB\xC3\xA9\xF0\x9F\x98\x80") << xml;
@@ -196,14 +208,7 @@ TEST_F(SaveDataFileTest, ReferencesResolveTheSameWhateverTheRestOfTheFileHolds) 
 }
 
 TEST_F(SaveDataFileTest, AUtf16DocumentReadsLikeItsUtf8Form) {
-    std::string utf8 = "<R><N k=\"\xD0\x9F &amp; v\"><S x=\"1\"/></N></R>";
-    std::u16string u16 = engine::text::ToUtf16(utf8);
-    std::string bytes = "\xFF\xFE";  // little-endian byte-order mark
-    for (char16_t c : u16) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    auto doc = ReadRaw(bytes);
+    auto doc = ReadRaw(Utf16Le("<R><N k=\"\xD0\x9F &amp; v\"><S x=\"1\"/></N></R>"));
     EXPECT_EQ(doc->GetNode("N")->mainNodeData->GetParameterStringValue("k"), "\xD0\x9F & v");
     EXPECT_EQ(doc->GetNode("N")->GetSubNode("S")->GetParameterIntValue("x"), 1);
 }
@@ -273,6 +278,9 @@ TEST_F(SaveDataFileTest, TheReaderRefusesWhatXmlTextCannotHold) {
         {"unescaped '<' in the root's value", "<R v=\"<\"><N/></R>"},
         {"unescaped '<' below a sub-node", "<R><N><S><D v=\"<\"/></S></N></R>"},
         {"unknown entity below a sub-node", "<R><N><S><D v=\"&e;\"/></S></N></R>"},
+        {"'<' in a value after a quote of the other kind", "<R><N v='say \"a\" <b' w=\"1\"/></R>"},
+        {"'<' in a value after a '>'", "<R><N v=\"a>b<c\"/></R>"},
+        {"'<' in a value after a comment", "<!-- \"<\" --><R><N v=\"<\"/></R>"},
         {"control byte in a value", "<R><N v=\"a\x01b\"/></R>"},
         {"escape byte in a value", "<R><N v=\"\x1B[0m\"/></R>"},
         {"NUL byte in a value", std::string("<R><N v=\"a") + '\0' + "b\"/></R>"},
@@ -296,9 +304,9 @@ TEST_F(SaveDataFileTest, TheReaderRefusesWhatXmlTextCannotHold) {
     }
 
     // The same in a UTF-16 file, whose text pugixml converts before we see it.
-    std::string bytes = "\xFF\xFE";
-    for (char c : std::string("<R><N v=\"a\x01\"/></R>")) bytes += {c, '\0'};
-    EXPECT_THROW(ReadRaw(bytes), SaveDataReadError);
+    for (const char* xml : {"<R><N v=\"a\x01\"/></R>", "<R><N v=\"&#x1;\"/></R>", "<R><N v=\"a<b\"/></R>",
+                            "<R v=\"<\"><N/></R>", "<R><N><S><D v=\"&e;\"/></S></N></R>"})
+        EXPECT_THROW(ReadRaw(Utf16Le(xml)), SaveDataReadError) << xml << " as UTF-16";
 
     // Every character XML allows, up to the edges of its ranges, reads back.
     const std::string edges = "\t\x7F\xC2\x85\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80\xF4\x8F\xBF\xBF";
