@@ -108,6 +108,38 @@ std::size_t DecodeInPlace(char* value, std::string_view source, const char* key)
     return static_cast<std::size_t>(w - value);
 }
 
+// What the references of a text are: all of a kind XML allows (then pugixml
+// may resolve them), and whether one stands for '<'.
+struct References {
+    bool allValid = true;
+    bool lessThan = false;
+};
+
+References ScanReferences(const std::string& text) {
+    References refs;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    auto is = [&](const char* ref, std::size_t n) {
+        return static_cast<std::size_t>(end - p) >= n && std::memcmp(p, ref, n) == 0;
+    };
+    while ((p = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(end - p)))) != nullptr) {
+        if (is("&amp;", 5)) p += 5;
+        else if (is("&quot;", 6) || is("&apos;", 6)) p += 6;
+        else if (is("&gt;", 4)) p += 4;
+        else {
+            const char* semi = static_cast<const char*>(std::memchr(p, ';', std::min<std::size_t>(13, end - p)));
+            auto cp = semi ? EntityValue(std::string_view(p + 1, static_cast<std::size_t>(semi - p - 1))) : std::nullopt;
+            if (!cp) {
+                refs.allValid = false;
+                return refs;
+            }
+            refs.lessThan |= *cp == U'<';
+            p = semi + 1;
+        }
+    }
+    return refs;
+}
+
 // What a look at every attribute value of a UTF-8 text before parsing found.
 enum class ValueScan {
     Valid,    // every value holds only references XML allows and no '<': pugixml may resolve them
@@ -205,10 +237,29 @@ struct Buffer {
     std::shared_ptr<ReadArena> arena;
     const char* begin = nullptr;
     const char* end = nullptr;
-    bool resolved = false;     // pugixml resolved the references
-    bool checkValues = false;  // the text was not checked before parsing (not UTF-8)
+    bool resolved = false;       // pugixml resolved the references
+    bool checkValues = false;    // the text was not checked before parsing (not UTF-8)
+    bool valuesScanned = false;  // ScanValues checked every value as written
+    // With pugixml resolving and values not scanned, a '<' in a value is one
+    // written as it is, unless the text holds references to '<'; then the
+    // value is looked at in `original`, the text as it was before the parse.
+    bool lessThanReferences = false;
+    std::string original{};
     bool Holds(const char* p) const { return p >= begin && p < end; }
 };
+
+// A value that pugixml resolved holds '<' only through a reference.
+void CheckResolvedValue(const char* value, std::size_t len, const Buffer& buf, std::string_view source,
+                        const char* key) {
+    if (buf.valuesScanned || std::memchr(value, '<', len) == nullptr) return;
+    if (buf.lessThanReferences && buf.Holds(value)) {
+        std::size_t at = static_cast<std::size_t>(value - buf.begin);
+        std::string_view rest = std::string_view(buf.original).substr(at);
+        std::size_t close = at > 0 ? rest.find(buf.original[at - 1]) : std::string_view::npos;  // its quote
+        if (close != std::string_view::npos && rest.substr(0, close).find('<') == std::string_view::npos) return;
+    }
+    Fail(source, std::string("an unescaped '<' in the value of \"") + key + "\"");
+}
 
 // A key's length and a few of its bytes, to tell keys apart without a
 // comparison (equal signatures are compared in full).
@@ -259,6 +310,7 @@ SaveDataNodeParametersPtr ReadSet(const pugi::xml_node& e, const Buffer& buf, co
             Fail(source, "the attribute \"" + std::string(key) + "\" twice in <" + e.name() + ">");
         char* raw = attrs[i].value;
         std::size_t len = buf.resolved ? std::strlen(raw) : DecodeInPlace(raw, source, key.data());
+        if (buf.resolved) CheckResolvedValue(raw, len, buf, source, key.data());
         std::string_view text(raw, len);
         if (buf.checkValues) {
             if (auto fault = FindNonXmlChar(text))
@@ -286,17 +338,22 @@ void CheckElement(const pugi::xml_node& c, const pugi::xml_node& parent, std::st
 }
 
 // Values that are not read (the root's, those of elements below sub-nodes)
-// must be as well-formed as the others; ScanValues has seen them unless it
-// could not follow the markup.
-void CheckIgnoredValues(const pugi::xml_node& e, std::string_view source) {
-    for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute())
-        DecodeInPlace(const_cast<char*>(a.value()), source, a.name());
+// must be as well-formed as the others.
+void CheckIgnoredValues(const pugi::xml_node& e, const Buffer& buf, std::string_view source) {
+    if (buf.valuesScanned) return;
+    for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
+        if (buf.resolved)
+            CheckResolvedValue(a.value(), std::strlen(a.value()), buf, source, a.name());
+        else
+            DecodeInPlace(const_cast<char*>(a.value()), source, a.name());
+    }
 }
 
-void CheckValuesBelow(const pugi::xml_node& top, std::string_view source) {
+void CheckValuesBelow(const pugi::xml_node& top, const Buffer& buf, std::string_view source) {
+    if (buf.valuesScanned) return;
     pugi::xml_node n = top.first_child();
     while (n && n != top) {  // depth first without recursion: nesting may be deep
-        CheckIgnoredValues(n, source);
+        CheckIgnoredValues(n, buf, source);
         if (n.first_child()) {
             n = n.first_child();
             continue;
@@ -313,12 +370,21 @@ SaveDataPtr ReadDocument(std::string&& text, std::string_view source) {
     // UTF-8 text is checked whole before parsing (the parse writes into it):
     // its characters, then its values. Text that pugixml converts (UTF-16,
     // UTF-32, Latin-1) is checked value by value.
+    // Values are walked one by one (ScanValues) only when a reference is
+    // bad or, in a text that may declare another encoding, stands for '<'.
     std::optional<XmlCharFault> charFault = FindNonXmlChar(bytes);
     if (!charFault) {
-        std::string fault;
-        ValueScan scan = ScanValues(bytes, fault);
-        if (scan == ValueScan::Fault) Fail(source, fault);
-        buf.resolved = scan == ValueScan::Valid;
+        References refs = ScanReferences(bytes);
+        if (!refs.allValid || (refs.lessThan && bytes.starts_with("<?xml"))) {
+            std::string fault;
+            ValueScan scan = ScanValues(bytes, fault);
+            if (scan == ValueScan::Fault) Fail(source, fault);
+            buf.resolved = buf.valuesScanned = scan == ValueScan::Valid;
+        } else {
+            buf.resolved = true;
+            buf.lessThanReferences = refs.lessThan;
+            if (refs.lessThan) buf.original = bytes;
+        }
     }
     unsigned flags = kBaseFlags | (buf.resolved ? pugi::parse_escapes : 0u);
     pugi::xml_document doc;
@@ -341,7 +407,7 @@ SaveDataPtr ReadDocument(std::string&& text, std::string_view source) {
         }
     }
     if (!root) Fail(source, "no root element");
-    if (!buf.resolved) CheckIgnoredValues(root, source);
+    CheckIgnoredValues(root, buf, source);
 
     auto data = std::make_shared<SaveData>();
     for (pugi::xml_node e = root.first_child(); e; e = e.next_sibling()) {
@@ -355,7 +421,7 @@ SaveDataPtr ReadDocument(std::string&& text, std::string_view source) {
         node->subNodes.reserve(subs);
         for (pugi::xml_node s = e.first_child(); s; s = s.next_sibling()) {
             node->subNodes.push_back(ReadSet(s, buf, block, source));
-            if (!buf.resolved) CheckValuesBelow(s, source);
+            CheckValuesBelow(s, buf, source);
         }
         data->nodes->push_back(std::move(node));
     }

@@ -197,7 +197,8 @@ TEST_F(SaveDataFileTest, TheReaderAcceptsOtherWellFormedLayouts) {
 TEST_F(SaveDataFileTest, BothWaysOfResolvingReferencesAgree) {
     const std::string body =
         "<R><N a=\"x &amp; y &lt;&gt; &quot;q&quot; &apos;\" b=\"&#65;&#x42;&#xE9;&#x1F600;\" c=\"&#xA;&#x9;\"/></R>";
-    for (const std::string& xml : {body, "<!-- Tom & Jerry -->" + body, Utf16Le("<!-- & -->" + body)}) {
+    for (const std::string& xml : {body, "<!-- Tom & Jerry -->" + body, "<?xml version=\"1.0\"?>" + body,
+                                   Utf16Le("<!-- & -->" + body)}) {
         auto n = ReadRaw(xml)->GetNode(0)->mainNodeData;
         EXPECT_EQ(n->GetParameterStringValue("a"), "x & y <> \"q\" '") << xml;
         EXPECT_EQ(n->GetParameterStringValue("b"), "AB\xC3\xA9\xF0\x9F\x98\x80") << xml;
@@ -281,6 +282,14 @@ TEST_F(SaveDataFileTest, TheReaderRefusesWhatXmlTextCannotHold) {
         {"'<' in a value after a quote of the other kind", "<R><N v='say \"a\" <b' w=\"1\"/></R>"},
         {"'<' in a value after a '>'", "<R><N v=\"a>b<c\"/></R>"},
         {"'<' in a value after a comment", "<!-- \"<\" --><R><N v=\"<\"/></R>"},
+        // With references to '<' elsewhere, each '<' is told from "&lt;".
+        {"'<' beside a reference to it", "<R><N v=\"&lt;<\"/></R>"},
+        {"'<' in a value after one with a reference", "<R><N a=\"&lt;\" v=\"a<b\"/></R>"},
+        {"'<' after a numeric reference to it", "<R><N a=\"&#60;&#x3C;\"><S v=\"<\"/></N></R>"},
+        {"'<' in the root's value after a reference", "<R v=\"<\"><N a=\"&lt;\"/></R>"},
+        {"'<' below a sub-node after a reference", "<R><N a=\"&lt;\"><S><D v=\"<\"/></S></N></R>"},
+        {"'<' with a bad reference in a comment", "<!-- & --><R><N v=\"<\"/></R>"},
+        {"'<' after a declaration and a reference", "<?xml version=\"1.0\"?><R><N a=\"&lt;\" v=\"<\"/></R>"},
         {"control byte in a value", "<R><N v=\"a\x01b\"/></R>"},
         {"escape byte in a value", "<R><N v=\"\x1B[0m\"/></R>"},
         {"NUL byte in a value", std::string("<R><N v=\"a") + '\0' + "b\"/></R>"},
