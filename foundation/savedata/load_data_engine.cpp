@@ -242,9 +242,11 @@ struct Buffer {
     bool valuesScanned = false;  // ScanValues checked every value as written
     // With pugixml resolving and values not scanned, a '<' in a value is one
     // written as it is, unless the text holds references to '<'; then the
-    // value is looked at in `original`, the text as it was before the parse.
+    // value is looked at in `original`, the text as it was before the parse
+    // (a buffer of the thread's, kept from read to read so that it is not
+    // allocated and faulted in anew each time).
     bool lessThanReferences = false;
-    std::string original{};
+    std::string_view original{};
     bool Holds(const char* p) const { return p >= begin && p < end; }
 };
 
@@ -254,7 +256,7 @@ void CheckResolvedValue(const char* value, std::size_t len, const Buffer& buf, s
     if (buf.valuesScanned || std::memchr(value, '<', len) == nullptr) return;
     if (buf.lessThanReferences && buf.Holds(value)) {
         std::size_t at = static_cast<std::size_t>(value - buf.begin);
-        std::string_view rest = std::string_view(buf.original).substr(at);
+        std::string_view rest = buf.original.substr(at);
         std::size_t close = at > 0 ? rest.find(buf.original[at - 1]) : std::string_view::npos;  // its quote
         if (close != std::string_view::npos && rest.substr(0, close).find('<') == std::string_view::npos) return;
     }
@@ -383,7 +385,11 @@ SaveDataPtr ReadDocument(std::string&& text, std::string_view source) {
         } else {
             buf.resolved = true;
             buf.lessThanReferences = refs.lessThan;
-            if (refs.lessThan) buf.original = bytes;
+            if (refs.lessThan) {
+                thread_local std::string copy;
+                copy.assign(bytes);
+                buf.original = copy;
+            }
         }
     }
     unsigned flags = kBaseFlags | (buf.resolved ? pugi::parse_escapes : 0u);
