@@ -23,6 +23,8 @@ if(YUVO_BUILD_TESTS)
   # Loopback HTTP servers of the tests. Debian builds cpp-httplib as a library
   # (the header only declares); its flags must match the library's build.
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  # A second XML parser that the save-data tests read our files with.
+  pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
 endif()
 if(YUVO_BUILD_BENCH)
   find_package(benchmark REQUIRED)

@@ -11,7 +11,7 @@ packages=(
   libfreetype-dev libfribidi-dev libharfbuzz-dev libpng-dev libstb-dev
   libpugixml-dev nlohmann-json3-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libzip-dev libsodium-dev libsecret-1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth locales
 )

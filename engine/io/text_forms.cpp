@@ -247,46 +247,18 @@ int DaysInMonth(int year, int month) {
     return kDays[month - 1];
 }
 
-// --- UTF-8 ---
-
-// Decodes one code point at s[i]; returns the byte count, or 0 for a byte
-// that does not start a valid sequence.
-int DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c0 = b(i);
-    if (c0 < 0x80) {
-        cp = c0;
-        return 1;
-    }
-    int len;
-    char32_t min;
-    if ((c0 & 0xE0) == 0xC0) len = 2, cp = c0 & 0x1F, min = 0x80;
-    else if ((c0 & 0xF0) == 0xE0) len = 3, cp = c0 & 0x0F, min = 0x800;
-    else if ((c0 & 0xF8) == 0xF0) len = 4, cp = c0 & 0x07, min = 0x10000;
-    else return 0;
-    if (i + len > s.size()) return 0;
-    for (int k = 1; k < len; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
-}
-
-
 template <class Map>
 std::string MapCase(std::string_view s, Map map) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
-        char32_t cp;
-        int n = DecodeUtf8(s, i, cp);
-        if (n == 0) {
+        Utf8Char c = Utf8At(s, i);
+        if (!c.valid) {
             out += s[i++];
             continue;
         }
-        Utf8Append(out, map(cp));
-        i += n;
+        Utf8Append(out, map(c.cp));
+        i += c.size;
     }
     return out;
 }
@@ -526,14 +498,13 @@ DateTime ParseDate(std::string_view text, std::string_view pattern) {
 std::size_t Utf16Length(std::string_view utf8) {
     std::size_t units = 0;
     for (std::size_t i = 0; i < utf8.size();) {
-        char32_t cp;
-        int n = DecodeUtf8(utf8, i, cp);
-        if (n == 0) {
+        Utf8Char c = Utf8At(utf8, i);
+        if (!c.valid) {
             ++units, ++i;
             continue;
         }
-        units += cp >= 0x10000 ? 2 : 1;
-        i += n;
+        units += c.cp >= 0x10000 ? 2 : 1;
+        i += c.size;
     }
     return units;
 }
@@ -544,10 +515,9 @@ std::string Utf16Substring(std::string_view utf8, std::size_t start, std::size_t
     std::string out;
     std::size_t unit = 0;
     for (std::size_t i = 0; i < utf8.size() && unit < end;) {
-        char32_t cp;
-        int n = DecodeUtf8(utf8, i, cp);
-        std::size_t bytes = n == 0 ? 1 : static_cast<std::size_t>(n);
-        std::size_t width = (n != 0 && cp >= 0x10000) ? 2 : 1;
+        Utf8Char c = Utf8At(utf8, i);
+        std::size_t bytes = c.valid ? c.size : 1;
+        std::size_t width = (c.valid && c.cp >= 0x10000) ? 2 : 1;
         if (unit >= start && unit + width <= end) out.append(utf8.substr(i, bytes));
         unit += width;
         i += bytes;
@@ -559,13 +529,13 @@ std::u16string ToUtf16(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        char32_t cp;
-        int n = DecodeUtf8(utf8, i, cp);
-        if (n == 0) {
+        Utf8Char c = Utf8At(utf8, i);
+        if (!c.valid) {
             out += u'\uFFFD';
             ++i;
             continue;
         }
+        char32_t cp = c.cp;
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out += static_cast<char16_t>(0xD800 + (cp >> 10));
@@ -573,7 +543,7 @@ std::u16string ToUtf16(std::string_view utf8) {
         } else {
             out += static_cast<char16_t>(cp);
         }
-        i += n;
+        i += c.size;
     }
     return out;
 }

@@ -4,42 +4,18 @@
 
 #include <vector>
 
+#include "engine/io/utf8.h"
+
 namespace VRAX {
 
 namespace {
 
-// Strict UTF-8 decoding (FriBidi's own decoder trusts its input); false for
+// Strict decoding (FriBidi's own decoder trusts its input); false for
 // malformed text, which is then left as it is.
 bool DecodeUtf8(std::string_view s, std::vector<FriBidiChar>& out) {
-    out.clear();
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int extra = 0;
-        FriBidiChar c = 0;
-        FriBidiChar min = 0;
-        if (b < 0x80) {
-            c = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            extra = 1, c = b & 0x1F, min = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2, c = b & 0x0F, min = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3, c = b & 0x07, min = 0x10000;
-        } else {
-            return false;
-        }
-        if (s.size() - i <= static_cast<size_t>(extra)) return false;  // sequence cut short
-        for (int k = 1; k <= extra; ++k) {
-            auto cb = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((cb & 0xC0) != 0x80) return false;
-            c = (c << 6) | (cb & 0x3F);
-        }
-        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-        out.push_back(c);
-        i += static_cast<size_t>(extra) + 1;
-    }
+    auto chars = engine::Utf8DecodeStrict(s);
+    if (!chars) return false;
+    out.assign(chars->begin(), chars->end());
     return true;
 }
 

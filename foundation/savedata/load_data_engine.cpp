@@ -10,8 +10,10 @@
 
 #include "engine/io/files.h"
 #include "engine/io/text_forms.h"
+#include "engine/io/utf8.h"
 #include "foundation/savedata/read_arena.h"
 #include "foundation/savedata/save_data_engine.h"
+#include "foundation/savedata/xml_chars.h"
 
 namespace ProjectHalcyra {
 
@@ -34,30 +36,6 @@ constexpr unsigned kBaseFlags = pugi::parse_cdata | pugi::parse_wconv_attribute 
     throw SaveDataReadError("not a valid save-data document (" + std::string(source) + "): " + why);
 }
 
-// Writes the code point at w; returns the byte count.
-int PutUtf8(char* w, char32_t cp) {
-    if (cp < 0x80) {
-        w[0] = static_cast<char>(cp);
-        return 1;
-    }
-    if (cp < 0x800) {
-        w[0] = static_cast<char>(0xC0 | (cp >> 6));
-        w[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 2;
-    }
-    if (cp < 0x10000) {
-        w[0] = static_cast<char>(0xE0 | (cp >> 12));
-        w[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        w[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 3;
-    }
-    w[0] = static_cast<char>(0xF0 | (cp >> 18));
-    w[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    w[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    w[3] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 4;
-}
-
 // A character reference's code point ("#65", "#x41"), or nothing.
 std::optional<char32_t> CharRef(std::string_view ref) {
     if (ref.size() < 2 || ref[0] != '#') return std::nullopt;
@@ -73,14 +51,15 @@ std::optional<char32_t> CharRef(std::string_view ref) {
         else return std::nullopt;
         v = v * (hex ? 16 : 10) + static_cast<char32_t>(d);
     }
-    // NUL cannot stand in a value; surrogates are no characters.
-    if (v == 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return std::nullopt;
+    // Only characters XML text can hold: no NUL or other control character
+    // but tab and line breaks, no surrogate, no U+FFFE or U+FFFF.
+    if (!IsXmlChar(v)) return std::nullopt;
     return v;
 }
 
 // The character an entity name stands for ("amp", "#65", "#x41"), or
 // nothing for a name that is not one of the five predefined entities or a
-// reference to a character other than NUL.
+// reference to a character XML allows.
 std::optional<char32_t> EntityValue(std::string_view name) {
     switch (name.size()) {
         case 2:
@@ -100,9 +79,12 @@ std::optional<char32_t> EntityValue(std::string_view name) {
 }
 
 // Resolves the references of a NUL-terminated value in place (every
-// reference is longer than the bytes it stands for) and gives its length.
+// reference is longer than the bytes it stands for) and gives its length. A
+// '<' must have been written as "&lt;".
 std::size_t DecodeInPlace(char* value, std::string_view source, const char* key) {
     std::size_t len = std::strlen(value);
+    if (std::memchr(value, '<', len) != nullptr)
+        Fail(source, std::string("an unescaped '<' in the value of \"") + key + "\"");
     const char* amp = static_cast<const char*>(std::memchr(value, '&', len));
     if (amp == nullptr) return len;
     char* w = value + (amp - value);
@@ -119,17 +101,22 @@ std::size_t DecodeInPlace(char* value, std::string_view source, const char* key)
         std::string_view name(r + 1, static_cast<std::size_t>(semi - r - 1));
         auto cp = EntityValue(name);
         if (!cp) Fail(source, "the entity &" + std::string(name) + "; in the value of \"" + key + "\"");
-        w += PutUtf8(w, *cp);
+        w += engine::Utf8Put(w, *cp);
         r = semi + 1;
     }
     *w = '\0';
     return static_cast<std::size_t>(w - value);
 }
 
-// Whether every '&' of the text starts a reference that XML allows. Then
-// pugixml may resolve them itself; otherwise each value is resolved by us, so
-// that a bad reference in a value is refused (and one in a comment is not).
-bool AllReferencesValid(const std::string& text) {
+// What the references of a text are: all of a kind XML allows (then pugixml
+// may resolve them), and whether one stands for '<'.
+struct References {
+    bool allValid = true;
+    bool lessThan = false;
+};
+
+References ScanReferences(const std::string& text) {
+    References refs;
     const char* p = text.data();
     const char* end = p + text.size();
     auto is = [&](const char* ref, std::size_t n) {
@@ -138,15 +125,110 @@ bool AllReferencesValid(const std::string& text) {
     while ((p = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(end - p)))) != nullptr) {
         if (is("&amp;", 5)) p += 5;
         else if (is("&quot;", 6) || is("&apos;", 6)) p += 6;
-        else if (is("&lt;", 4) || is("&gt;", 4)) p += 4;
+        else if (is("&gt;", 4)) p += 4;
         else {
             const char* semi = static_cast<const char*>(std::memchr(p, ';', std::min<std::size_t>(13, end - p)));
-            if (semi == nullptr || !CharRef(std::string_view(p + 1, static_cast<std::size_t>(semi - p - 1))))
-                return false;
+            auto cp = semi ? EntityValue(std::string_view(p + 1, static_cast<std::size_t>(semi - p - 1))) : std::nullopt;
+            if (!cp) {
+                refs.allValid = false;
+                return refs;
+            }
+            refs.lessThan |= *cp == U'<';
             p = semi + 1;
         }
     }
-    return true;
+    return refs;
+}
+
+// What a look at every attribute value of a UTF-8 text before parsing found.
+enum class ValueScan {
+    Valid,    // every value holds only references XML allows and no '<': pugixml may resolve them
+    Fault,    // one does not; the read fails
+    Unknown,  // markup this scan does not follow (a document type, an unclosed construct):
+              // each value is resolved by us, and checked, as it is read
+};
+
+// The name of the attribute whose value's opening quote is at q.
+std::string KeyBefore(const char* tagStart, const char* q) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    const char* e = q;
+    while (e > tagStart && (e[-1] == '=' || blank(e[-1]))) --e;
+    const char* b = e;
+    while (b > tagStart && !blank(b[-1]) && b[-1] != '<') --b;
+    return std::string(b, e);
+}
+
+// The first of four bytes in [p, end), or end; sixteen bytes at a time.
+const char* FindAny(const char* p, const char* end, char a, char b, char c, char d) {
+    typedef char Bytes16 __attribute__((vector_size(16)));
+    const Bytes16 va = Bytes16{} + a, vb = Bytes16{} + b, vc = Bytes16{} + c, vd = Bytes16{} + d;
+    for (; end - p >= 16; p += 16) {
+        Bytes16 v;
+        std::memcpy(&v, p, 16);
+        Bytes16 hit = (v == va) | (v == vb) | (v == vc) | (v == vd);
+        std::uint64_t half[2];
+        std::memcpy(half, &hit, 16);
+        if (half[0] != 0) return p + (__builtin_ctzll(half[0]) >> 3);
+        if (half[1] != 0) return p + 8 + (__builtin_ctzll(half[1]) >> 3);
+    }
+    for (; p < end; ++p)
+        if (*p == a || *p == b || *p == c || *p == d) return p;
+    return end;
+}
+
+// Walks the markup of the text and checks every attribute value (the root's
+// and those below sub-nodes included): no '<', and every '&' a reference
+// that XML allows. Comments, processing instructions and character-data
+// sections are skipped.
+ValueScan ScanValues(std::string_view text, std::string& fault) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    auto skipPast = [&](const char* from, std::string_view close) -> const char* {
+        std::string_view rest(from, static_cast<std::size_t>(end - from));
+        std::size_t at = rest.find(close);
+        return at == std::string_view::npos ? nullptr : from + at + close.size();
+    };
+    for (;;) {
+        const char* lt = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+        if (lt == nullptr) return ValueScan::Valid;
+        std::string_view rest(lt, static_cast<std::size_t>(end - lt));
+        const char* next = nullptr;
+        if (rest.starts_with("<!--")) next = skipPast(lt + 4, "-->");
+        else if (rest.starts_with("<![CDATA[")) next = skipPast(lt + 9, "]]>");
+        else if (rest.starts_with("<!")) return ValueScan::Unknown;
+        else if (rest.starts_with("<?")) next = skipPast(lt + 2, "?>");
+        else if (rest.starts_with("</")) next = skipPast(lt + 2, ">");
+        else {
+            const char* t = FindAny(lt + 1, end, '"', '\'', '>', '<');
+            while (t != end && (*t == '"' || *t == '\'')) {
+                const char quote = *t;
+                const char* v = FindAny(t + 1, end, quote, '<', '&', quote);
+                while (v != end && *v == '&') {
+                    const char* semi = static_cast<const char*>(
+                        std::memchr(v, ';', std::min<std::size_t>(13, static_cast<std::size_t>(end - v))));
+                    std::string_view name;
+                    if (semi != nullptr) name = std::string_view(v + 1, static_cast<std::size_t>(semi - v - 1));
+                    if (semi == nullptr || !EntityValue(name)) {
+                        fault = semi == nullptr ? "a bare '&' in the value of \"" + KeyBefore(lt, t) + "\""
+                                                : "the entity &" + std::string(name) + "; in the value of \"" +
+                                                      KeyBefore(lt, t) + "\"";
+                        return ValueScan::Fault;
+                    }
+                    v = FindAny(semi + 1, end, quote, '<', '&', quote);
+                }
+                if (v == end) return ValueScan::Unknown;
+                if (*v == '<') {
+                    fault = "an unescaped '<' in the value of \"" + KeyBefore(lt, t) + "\"";
+                    return ValueScan::Fault;
+                }
+                t = FindAny(v + 1, end, '"', '\'', '>', '<');
+            }
+            if (t == end || *t == '<') return ValueScan::Unknown;
+            next = t + 1;
+        }
+        if (next == nullptr) return ValueScan::Unknown;
+        p = next;
+    }
 }
 
 // The parsed text: values are kept as views into it when pugixml parsed in
@@ -155,9 +237,31 @@ struct Buffer {
     std::shared_ptr<ReadArena> arena;
     const char* begin = nullptr;
     const char* end = nullptr;
-    bool resolved = false;  // pugixml resolved the references
+    bool resolved = false;       // pugixml resolved the references
+    bool checkValues = false;    // the text was not checked before parsing (not UTF-8)
+    bool valuesScanned = false;  // ScanValues checked every value as written
+    // With pugixml resolving and values not scanned, a '<' in a value is one
+    // written as it is, unless the text holds references to '<'; then the
+    // value is looked at in `original`, the text as it was before the parse
+    // (a buffer of the thread's, kept from read to read so that it is not
+    // allocated and faulted in anew each time).
+    bool lessThanReferences = false;
+    std::string_view original{};
     bool Holds(const char* p) const { return p >= begin && p < end; }
 };
+
+// A value that pugixml resolved holds '<' only through a reference.
+void CheckResolvedValue(const char* value, std::size_t len, const Buffer& buf, std::string_view source,
+                        const char* key) {
+    if (buf.valuesScanned || std::memchr(value, '<', len) == nullptr) return;
+    if (buf.lessThanReferences && buf.Holds(value)) {
+        std::size_t at = static_cast<std::size_t>(value - buf.begin);
+        std::string_view rest = buf.original.substr(at);
+        std::size_t close = at > 0 ? rest.find(buf.original[at - 1]) : std::string_view::npos;  // its quote
+        if (close != std::string_view::npos && rest.substr(0, close).find('<') == std::string_view::npos) return;
+    }
+    Fail(source, std::string("an unescaped '<' in the value of \"") + key + "\"");
+}
 
 // A key's length and a few of its bytes, to tell keys apart without a
 // comparison (equal signatures are compared in full).
@@ -208,7 +312,12 @@ SaveDataNodeParametersPtr ReadSet(const pugi::xml_node& e, const Buffer& buf, co
             Fail(source, "the attribute \"" + std::string(key) + "\" twice in <" + e.name() + ">");
         char* raw = attrs[i].value;
         std::size_t len = buf.resolved ? std::strlen(raw) : DecodeInPlace(raw, source, key.data());
+        if (buf.resolved) CheckResolvedValue(raw, len, buf, source, key.data());
         std::string_view text(raw, len);
+        if (buf.checkValues) {
+            if (auto fault = FindNonXmlChar(text))
+                Fail(source, "the value of \"" + std::string(key) + "\" holds " + fault->Describe());
+        }
         if (buf.Holds(raw))
             ParameterMapAccess::AppendBorrowed(m, key, text);
         else
@@ -230,18 +339,64 @@ void CheckElement(const pugi::xml_node& c, const pugi::xml_node& parent, std::st
     }
 }
 
+// Values that are not read (the root's, those of elements below sub-nodes)
+// must be as well-formed as the others.
+void CheckIgnoredValues(const pugi::xml_node& e, const Buffer& buf, std::string_view source) {
+    if (buf.valuesScanned) return;
+    for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
+        if (buf.resolved)
+            CheckResolvedValue(a.value(), std::strlen(a.value()), buf, source, a.name());
+        else
+            DecodeInPlace(const_cast<char*>(a.value()), source, a.name());
+    }
+}
+
+void CheckValuesBelow(const pugi::xml_node& top, const Buffer& buf, std::string_view source) {
+    if (buf.valuesScanned) return;
+    pugi::xml_node n = top.first_child();
+    while (n && n != top) {  // depth first without recursion: nesting may be deep
+        CheckIgnoredValues(n, buf, source);
+        if (n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n != top && !n.next_sibling()) n = n.parent();
+        if (n != top) n = n.next_sibling();
+    }
+}
+
 SaveDataPtr ReadDocument(std::string&& text, std::string_view source) {
     auto arena = std::make_shared<ReadArena>(std::move(text));
     std::string& bytes = arena->text();
     Buffer buf{arena, bytes.data(), bytes.data() + bytes.size()};
-    // The byte scan for references only holds for UTF-8 text.
-    bool utf16or32 = bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0' ||
-                                           (static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) ||
-                                           (static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF));
-    buf.resolved = !utf16or32 && AllReferencesValid(bytes);
+    // UTF-8 text is checked whole before parsing (the parse writes into it):
+    // its characters, then its values. Text that pugixml converts (UTF-16,
+    // UTF-32, Latin-1) is checked value by value.
+    // Values are walked one by one (ScanValues) only when a reference is
+    // bad or, in a text that may declare another encoding, stands for '<'.
+    std::optional<XmlCharFault> charFault = FindNonXmlChar(bytes);
+    if (!charFault) {
+        References refs = ScanReferences(bytes);
+        if (!refs.allValid || (refs.lessThan && bytes.starts_with("<?xml"))) {
+            std::string fault;
+            ValueScan scan = ScanValues(bytes, fault);
+            if (scan == ValueScan::Fault) Fail(source, fault);
+            buf.resolved = buf.valuesScanned = scan == ValueScan::Valid;
+        } else {
+            buf.resolved = true;
+            buf.lessThanReferences = refs.lessThan;
+            if (refs.lessThan) {
+                thread_local std::string copy;
+                copy.assign(bytes);
+                buf.original = copy;
+            }
+        }
+    }
     unsigned flags = kBaseFlags | (buf.resolved ? pugi::parse_escapes : 0u);
     pugi::xml_document doc;
     pugi::xml_parse_result r = doc.load_buffer_inplace(bytes.data(), bytes.size(), flags, pugi::encoding_auto);
+    buf.checkValues = r.encoding != pugi::encoding_utf8;
+    if (charFault && !buf.checkValues) Fail(source, charFault->Describe());
     if (!r) Fail(source, std::string(r.description()) + " at byte " + std::to_string(r.offset));
 
     pugi::xml_node root;
@@ -258,6 +413,7 @@ SaveDataPtr ReadDocument(std::string&& text, std::string_view source) {
         }
     }
     if (!root) Fail(source, "no root element");
+    CheckIgnoredValues(root, buf, source);
 
     auto data = std::make_shared<SaveData>();
     for (pugi::xml_node e = root.first_child(); e; e = e.next_sibling()) {
@@ -269,8 +425,10 @@ SaveDataPtr ReadDocument(std::string&& text, std::string_view source) {
         auto node = std::make_shared<SaveDataNode>();
         node->mainNodeData = ReadSet(e, buf, block, source);
         node->subNodes.reserve(subs);
-        for (pugi::xml_node s = e.first_child(); s; s = s.next_sibling())
+        for (pugi::xml_node s = e.first_child(); s; s = s.next_sibling()) {
             node->subNodes.push_back(ReadSet(s, buf, block, source));
+            CheckValuesBelow(s, buf, source);
+        }
         data->nodes->push_back(std::move(node));
     }
     return data;

@@ -3,11 +3,13 @@
 // text forms.
 //
 // The XML is read with pugixml without DTD handling: a document type
-// declaration is refused, and only the five predefined entities and character
-// references are resolved; any other entity, a bare '&' or a '<' inside a
-// value is an error. Among the root's and a node's children only elements
-// are accepted (white space is ignored); elements below sub-nodes are
-// ignored with their attributes.
+// declaration is refused, and only the five predefined entities and references
+// to characters XML allows are resolved; any other entity, a bare '&' or a '<'
+// inside a value is an error. So is anything in the file that XML text cannot
+// hold: invalid UTF-8, an encoded surrogate, a control character other than
+// tab and line breaks, U+FFFE or U+FFFF. Among the root's and a node's
+// children only elements are accepted (white space is ignored); elements
+// below sub-nodes are ignored with their attributes.
 
 #include <string>
 #include <string_view>

@@ -8,37 +8,12 @@
 
 #include "engine/io/atomic_file.h"
 #include "engine/io/files.h"
+#include "engine/io/utf8.h"
+#include "foundation/savedata/xml_chars.h"
 
 namespace ProjectHalcyra {
 
 namespace {
-
-// One code point of a UTF-8 name; 0 bytes for an invalid sequence.
-int DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c0 = b(i);
-    int len;
-    char32_t min;
-    if (c0 < 0x80) {
-        cp = c0;
-        return 1;
-    } else if ((c0 & 0xE0) == 0xC0) {
-        len = 2, cp = c0 & 0x1F, min = 0x80;
-    } else if ((c0 & 0xF0) == 0xE0) {
-        len = 3, cp = c0 & 0x0F, min = 0x800;
-    } else if ((c0 & 0xF8) == 0xF0) {
-        len = 4, cp = c0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size()) return 0;
-    for (int k = 1; k < len; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
-}
 
 bool In(char32_t c, char32_t lo, char32_t hi) { return c >= lo && c <= hi; }
 
@@ -70,11 +45,10 @@ constexpr std::array<std::uint8_t, 256> kNameByte = [] {
 
 bool IsXmlNameSlow(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
-        char32_t cp;
-        int n = DecodeUtf8(s, i, cp);
-        if (n == 0) return false;
-        if (i == 0 ? !IsNameStart(cp) : !IsNameChar(cp)) return false;
-        i += static_cast<std::size_t>(n);
+        engine::Utf8Char c = engine::Utf8At(s, i);
+        if (!c.valid) return false;
+        if (i == 0 ? !IsNameStart(c.cp) : !IsNameChar(c.cp)) return false;
+        i += c.size;
     }
     return true;
 }
@@ -129,23 +103,26 @@ private:
     std::size_t n_ = 0;
 };
 
-// Bytes that a double-quoted attribute value cannot hold as they are.
+// Bytes that a double-quoted attribute value cannot hold as they are, and
+// those from 0x80 on, whose sequences are checked.
 constexpr std::array<bool, 256> kEscaped = [] {
     std::array<bool, 256> t{};
     for (int c = 0; c < 0x20; ++c) t[c] = true;
     t['&'] = t['<'] = t['>'] = t['"'] = t[0x7F] = true;
+    for (int c = 0x80; c < 0x100; ++c) t[c] = true;
     return t;
 }();
 
-// Whether any of the eight bytes needs escaping (a control byte or one of
-// & < > " DEL); exact, so a clean word is copied without a look at each byte.
+// Whether any of the eight bytes needs a closer look (a control byte, one of
+// & < > " DEL, a byte from 0x80 on); exact, so a clean word is copied without
+// a look at each byte.
 inline bool WordNeedsEscape(std::uint64_t x) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     auto zeroByte = [&](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
     std::uint64_t below20 = (x - kOnes * 0x20) & ~x & kHigh;
-    return (below20 | zeroByte(x ^ (kOnes * '&')) | zeroByte(x ^ (kOnes * '<')) | zeroByte(x ^ (kOnes * '>')) |
-            zeroByte(x ^ (kOnes * '"')) | zeroByte(x ^ (kOnes * 0x7F))) != 0;
+    return (below20 | (x & kHigh) | zeroByte(x ^ (kOnes * '&')) | zeroByte(x ^ (kOnes * '<')) |
+            zeroByte(x ^ (kOnes * '>')) | zeroByte(x ^ (kOnes * '"')) | zeroByte(x ^ (kOnes * 0x7F))) != 0;
 }
 
 // Length of the leading run that needs no escape.
@@ -162,6 +139,10 @@ std::size_t CleanRun(const unsigned char* p, std::size_t n) {
 
 void PutEscaped(Out& out, std::string_view v, const std::string& key, const std::string& title) {
     static const char* kHex = "0123456789ABCDEF";
+    auto refuse = [&](XmlCharFault fault) {
+        throw SaveDataWriteError("the value of \"" + key + "\" in \"" + title + "\" holds " + fault.Describe() +
+                                 ", which XML cannot hold");
+    };
     const unsigned char* p = reinterpret_cast<const unsigned char*>(v.data());
     std::size_t n = v.size();
     for (;;) {
@@ -169,16 +150,26 @@ void PutEscaped(Out& out, std::string_view v, const std::string& key, const std:
         out.Put(std::string_view(reinterpret_cast<const char*>(p), run));
         if (run == n) return;
         unsigned char c = p[run];
+        std::size_t at = static_cast<std::size_t>(p + run - reinterpret_cast<const unsigned char*>(v.data()));
+        if (c >= 0x80) {  // one character of a longer sequence, copied once checked
+            engine::Utf8Char u = engine::Utf8At(v, at);
+            if (!u.valid) refuse({at, 0, true});
+            if (!IsXmlChar(u.cp)) refuse({at, u.cp, false});
+            out.Put(v.substr(at, u.size));
+            p += run + u.size;
+            n -= run + u.size;
+            continue;
+        }
+        if (!IsXmlChar(c)) refuse({at, c, false});
         switch (c) {
             case '&': out.Put("&amp;"); break;
             case '<': out.Put("&lt;"); break;
             case '>': out.Put("&gt;"); break;
             case '"': out.Put("&quot;"); break;
-            case 0:
-                throw SaveDataWriteError("the value of \"" + key + "\" in \"" + title + "\" holds a NUL character");
             default: {
-                // Control characters, line breaks and tabs included, as
-                // character references, so that they survive attribute-value
+                // Tab, line feed, carriage return and DEL (the only control
+                // characters left) as character references: the first three
+                // would come back as blanks after attribute-value
                 // normalisation.
                 char ref[7] = {'&', '#', 'x', 0, 0, 0, 0};
                 std::size_t k = 3;
@@ -240,10 +231,24 @@ std::size_t EstimatedSize(const SaveData& data) {
 
 }  // namespace
 
+namespace {
+
+// C0 controls (NUL and line breaks included), DEL and C1 controls.
+bool HasControlCharacter(std::string_view name) {
+    for (std::size_t pos = 0; pos < name.size();) {
+        engine::Utf8Char c = engine::Utf8At(name, pos);
+        if (c.cp < 0x20 || (c.cp >= 0x7F && c.cp <= 0x9F)) return true;
+        pos += c.size;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string SaveDataFilePath(std::string_view fileName, std::string_view folderPath) {
-    bool bad = fileName.empty() || fileName == "." || fileName.find_first_of(std::string_view("/\\\0", 3)) !=
-                                                          std::string_view::npos ||
-               fileName.find("..") != std::string_view::npos;
+    // "x..y" is a name; only "." and ".." are steps.
+    bool bad = fileName.empty() || fileName == "." || fileName == ".." ||
+               fileName.find_first_of("/\\") != std::string_view::npos || HasControlCharacter(fileName);
     if (bad) throw SaveDataPathError("not a plain file name: \"" + std::string(fileName) + "\"");
     std::string path(folderPath);
     if (!path.empty() && path.back() != '/') path += '/';

@@ -6,8 +6,10 @@
 // Form on disk: UTF-8 without byte-order mark or declaration, two blanks of
 // indentation per level, "<name a=\"v\" />" for an element without children,
 // line feeds only, no line break after the root's end tag. Attribute values
-// escape & < > " as entities, line breaks as &#xA; / &#xD;, and every other
-// control character (tab included) as a character reference.
+// escape & < > " as entities, tab, line feed and carriage return as &#x9;,
+// &#xA; and &#xD; (DEL as &#x7F;). A value that XML cannot hold (another
+// control character, invalid UTF-8, an encoded surrogate, U+FFFE, U+FFFF) is
+// refused, naming its node and key.
 
 #include <string>
 #include <string_view>
@@ -19,9 +21,9 @@ namespace ProjectHalcyra {
 class SaveDataEngine {
 public:
     // Writes folderPath + "/" + fileName, creating the folder with its
-    // parents. fileName must be a single name (no "/", "\\", "..", NUL);
-    // folderPath must not be empty. Raises SaveDataWriteError,
-    // SaveDataPathError or SaveDataIoError.
+    // parents. fileName must be a single name (not "." or "..", no "/" or
+    // "\\", no control character); folderPath must not be empty. Raises
+    // SaveDataWriteError, SaveDataPathError or SaveDataIoError.
     static void SaveFileViaAbsolutePath(std::string_view fileName, std::string_view folderPath, const SaveData& data);
     static void SaveFileViaAbsolutePath(std::string_view fileName, std::string_view folderPath,
                                         const SaveDataPtr& data);

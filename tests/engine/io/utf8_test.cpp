@@ -40,3 +40,33 @@ TEST(Utf8, ConvertsBetweenCharIndicesAndByteOffsets) {
     const Case cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {5, 2}, {6, 3}, {9, 3}, {10, 4}, {99, 4}};
     for (const auto& c : cases) EXPECT_EQ(Utf8CharIndex(s, c.byte), c.index) << c.byte;
 }
+
+TEST(Utf8, StrictModeRefusesEveryKindOfDamageAndNamesItsByte) {
+    struct Case { const char* what; std::string bytes; std::size_t at; };
+    const Case cases[] = {
+        {"lone continuation", "ab\x80", 2},
+        {"cut at the end", "a\xC3", 1},
+        {"cut three-byte sequence", "\xE2\x82z", 0},
+        {"cut four-byte sequence", "ok\xF0\x9F\x98", 2},
+        {"overlong two-byte", "\xC0\xAF", 0},
+        {"overlong three-byte", "x\xE0\x80\x80", 1},
+        {"overlong four-byte", "\xF0\x8F\xBF\xBF", 0},
+        {"encoded surrogate", "\xD0\x9F\xED\xA0\x80", 2},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", 0},
+        {"lead byte that never starts a sequence", "\xF5\x80\x80\x80", 0},
+        {"byte FF", "\xFF", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8FindInvalid(c.bytes), c.at) << c.what;
+        EXPECT_FALSE(Utf8IsValid(c.bytes)) << c.what;
+        EXPECT_EQ(Utf8DecodeStrict(c.bytes), std::nullopt) << c.what;
+    }
+}
+
+TEST(Utf8, StrictModeTakesEveryCharacterUpToTheEdgesOfTheRanges) {
+    const std::u32string edges = {0x7F, 0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0xFFFD, 0xFFFF, 0x10000, 0x10FFFF};
+    const std::string bytes = Utf8Encode(edges);
+    EXPECT_EQ(Utf8FindInvalid(bytes), std::string_view::npos);
+    EXPECT_EQ(Utf8DecodeStrict(bytes), edges);
+    EXPECT_EQ(Utf8DecodeStrict(""), std::u32string());
+}

@@ -1,15 +1,20 @@
 // The XML form on disk: exact bytes, round trips, what the reader accepts and
-// refuses, and what a failed write leaves behind.
+// refuses, and what a failed write leaves behind. Every file a test here
+// leaves behind, other than those it wrote by hand, is read once more with
+// libexpat when the test ends and must give the same document.
 
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <filesystem>
+#include <set>
 
 #include "engine/io/atomic_file.h"
 #include "engine/io/files.h"
 #include "engine/io/text_forms.h"
 #include "foundation/savedata/load_data_engine.h"
 #include "foundation/savedata/save_data_engine.h"
+#include "tests/foundation/savedata/expat_document.h"
 #include "tests/support/scratch_dir.h"
 
 using namespace ProjectHalcyra;
@@ -22,16 +27,43 @@ class SaveDataFileTest : public ::testing::Test {
 protected:
     std::string folder() const { return dir_.str() + "/slot"; }
     std::string Bytes(const std::string& name) const { return Files::ReadAllText(folder() + "/" + name); }
-    void WriteRaw(const std::string& name, const std::string& bytes) const {
-        Files::CreateDirectories(folder());
-        Files::WriteAllText(folder() + "/" + name, bytes);
+    // A file made without the writer, left out of the check at the end.
+    void WriteForeign(const std::filesystem::path& path, const std::string& bytes) {
+        Files::CreateDirectories(path.parent_path());
+        Files::WriteAllText(path, bytes);
+        foreign_.insert(path.lexically_normal().string());
     }
-    SaveDataPtr ReadRaw(const std::string& bytes) const {
+    void WriteRaw(const std::string& name, const std::string& bytes) { WriteForeign(folder() + "/" + name, bytes); }
+    SaveDataPtr ReadRaw(const std::string& bytes) {
         WriteRaw("raw.asset", bytes);
         return LoadDataEngine::LoadFileViaAbsolutePath("raw.asset", folder());
     }
+
+    void TearDown() override {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path())) {
+            if (!entry.is_regular_file() || foreign_.count(entry.path().lexically_normal().string())) continue;
+            std::string bytes = Files::ReadAllText(entry.path());
+            auto expat = testing_support::ParseWithExpat(bytes);
+            EXPECT_TRUE(expat.ok) << entry.path() << ": " << expat.error;
+            if (!expat.ok) continue;
+            auto ours = LoadDataEngine::ReadFromString(bytes);
+            EXPECT_EQ(testing_support::AsElements(*ours, expat.root.name), expat.root) << entry.path();
+        }
+    }
+
     ScratchDir dir_;
+    std::set<std::string> foreign_;
 };
+
+// The same text as UTF-16 with a byte-order mark, for pugixml to convert.
+std::string Utf16Le(const std::string& utf8) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : engine::text::ToUtf16(utf8)) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
 
 SaveDataPtr SmallDocument() {
     auto doc = SaveData::Create("GLOBAL");
@@ -83,7 +115,7 @@ TEST_F(SaveDataFileTest, AnEmptyDocumentIsOneEmptyRootAndReadsBackEmpty) {
 TEST_F(SaveDataFileTest, WriteReadWriteGivesTheSameBytes) {
     auto doc = SmallDocument();
     auto odd = SaveDataNodeParameters::Create("\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87");  // Ключ
-    odd->AddParameter("v", std::string("ctl\x01\x1F\x7F end \xF0\x9F\x98\x80 &amp; ]]> <!-- x -->"));
+    odd->AddParameter("v", std::string("ctl\t\x7F\xC2\x85 end \xF0\x9F\x98\x80 &amp; ]]> <!-- x -->"));
     odd->AddParameter("empty", "");
     odd->AddParameter("crlf", "a\r\nb");
     doc->AddNode(odd);
@@ -151,21 +183,22 @@ TEST_F(SaveDataFileTest, TheReaderAcceptsOtherWellFormedLayouts) {
         EXPECT_EQ(n->subNodes[0]->GetParameterIntValue("x"), 1) << c.what;
         EXPECT_EQ(n->subNodes[0]->nodeParameters->size(), 1u) << c.what;
     }
-    // Literal white space in a value is normalised to blanks, as XML says;
-    // a '<' in a value is taken as text, as pugixml does.
-    auto doc = ReadRaw("<R><N v=\"a\nb\tc\r\nd\" q='it&apos;s \"x\"' lt=\"a<b\"/></R>");
+    // Literal white space in a value is normalised to blanks, as XML says.
+    auto doc = ReadRaw("<R><N v=\"a\nb\tc\r\nd\" q='it&apos;s \"x\"' gt=\"a>b\"/></R>");
     EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("v"), "a b c d");
     EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("q"), "it's \"x\"");
-    EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("lt"), "a<b");
+    EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("gt"), "a>b");
 }
 
-// References are resolved by pugixml when every '&' of the file is a valid
-// one, else by our own decoder (a bare '&' in a comment is no error); both
-// give the same values.
+// References are resolved by pugixml in a UTF-8 file whose values were all
+// checked first, else by our own resolver (a file pugixml converts, one whose
+// markup the check does not follow); both give the same values, and a bare
+// '&' in a comment is no error.
 TEST_F(SaveDataFileTest, BothWaysOfResolvingReferencesAgree) {
     const std::string body =
         "<R><N a=\"x &amp; y &lt;&gt; &quot;q&quot; &apos;\" b=\"&#65;&#x42;&#xE9;&#x1F600;\" c=\"&#xA;&#x9;\"/></R>";
-    for (const std::string& xml : {body, "<!-- Tom & Jerry -->" + body}) {
+    for (const std::string& xml : {body, "<!-- Tom & Jerry -->" + body, "<?xml version=\"1.0\"?>" + body,
+                                   Utf16Le("<!-- & -->" + body)}) {
         auto n = ReadRaw(xml)->GetNode(0)->mainNodeData;
         EXPECT_EQ(n->GetParameterStringValue("a"), "x & y <> \"q\" '") << xml;
         EXPECT_EQ(n->GetParameterStringValue("b"), "AB\xC3\xA9\xF0\x9F\x98\x80") << xml;
@@ -176,14 +209,7 @@ TEST_F(SaveDataFileTest, BothWaysOfResolvingReferencesAgree) {
 }
 
 TEST_F(SaveDataFileTest, AUtf16DocumentReadsLikeItsUtf8Form) {
-    std::string utf8 = "<R><N k=\"\xD0\x9F &amp; v\"><S x=\"1\"/></N></R>";
-    std::u16string u16 = engine::text::ToUtf16(utf8);
-    std::string bytes = "\xFF\xFE";  // little-endian byte-order mark
-    for (char16_t c : u16) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    auto doc = ReadRaw(bytes);
+    auto doc = ReadRaw(Utf16Le("<R><N k=\"\xD0\x9F &amp; v\"><S x=\"1\"/></N></R>"));
     EXPECT_EQ(doc->GetNode("N")->mainNodeData->GetParameterStringValue("k"), "\xD0\x9F & v");
     EXPECT_EQ(doc->GetNode("N")->GetSubNode("S")->GetParameterIntValue("x"), 1);
 }
@@ -241,6 +267,63 @@ TEST_F(SaveDataFileTest, TheReaderRefusesMalformedDocumentsAndForeignContent) {
     for (const auto& c : cases) EXPECT_THROW(ReadRaw(c.xml), SaveDataReadError) << c.what;
 }
 
+// What XML text cannot hold is an error wherever it stands, as for any XML
+// parser, so that no file we accept is one another reader refuses.
+TEST_F(SaveDataFileTest, TheReaderRefusesWhatXmlTextCannotHold) {
+    struct Case {
+        const char* what;
+        std::string xml;
+    } cases[] = {
+        {"unescaped '<' in a value", "<R><N v=\"a<b\"/></R>"},
+        {"unescaped '<' in a sub-node's value", "<R><N><S v=\"<\"/></N></R>"},
+        {"unescaped '<' in the root's value", "<R v=\"<\"><N/></R>"},
+        {"unescaped '<' below a sub-node", "<R><N><S><D v=\"<\"/></S></N></R>"},
+        {"unknown entity below a sub-node", "<R><N><S><D v=\"&e;\"/></S></N></R>"},
+        {"'<' in a value after a quote of the other kind", "<R><N v='say \"a\" <b' w=\"1\"/></R>"},
+        {"'<' in a value after a '>'", "<R><N v=\"a>b<c\"/></R>"},
+        {"'<' in a value after a comment", "<!-- \"<\" --><R><N v=\"<\"/></R>"},
+        // With references to '<' elsewhere, each '<' is told from "&lt;".
+        {"'<' beside a reference to it", "<R><N v=\"&lt;<\"/></R>"},
+        {"'<' in a value after one with a reference", "<R><N a=\"&lt;\" v=\"a<b\"/></R>"},
+        {"'<' after a numeric reference to it", "<R><N a=\"&#60;&#x3C;\"><S v=\"<\"/></N></R>"},
+        {"'<' in the root's value after a reference", "<R v=\"<\"><N a=\"&lt;\"/></R>"},
+        {"'<' below a sub-node after a reference", "<R><N a=\"&lt;\"><S><D v=\"<\"/></S></N></R>"},
+        {"'<' with a bad reference in a comment", "<!-- & --><R><N v=\"<\"/></R>"},
+        {"'<' after a declaration and a reference", "<?xml version=\"1.0\"?><R><N a=\"&lt;\" v=\"<\"/></R>"},
+        {"control byte in a value", "<R><N v=\"a\x01b\"/></R>"},
+        {"escape byte in a value", "<R><N v=\"\x1B[0m\"/></R>"},
+        {"NUL byte in a value", std::string("<R><N v=\"a") + '\0' + "b\"/></R>"},
+        {"control byte in a comment", "<!-- \x0C --><R/>"},
+        {"control byte between nodes", "<R>\x0B<N/></R>"},
+        {"control reference", "<R><N v=\"&#x1;\"/></R>"},
+        {"decimal control reference", "<R><N v=\"&#27;\"/></R>"},
+        {"reference to U+FFFE", "<R><N v=\"&#xFFFE;\"/></R>"},
+        {"reference to U+FFFF", "<R><N v=\"&#xFFFF;\"/></R>"},
+        {"cut sequence in a value", "<R><N v=\"\xD0\"/></R>"},
+        {"lone continuation byte in a value", "<R><N v=\"a\x80\"/></R>"},
+        {"overlong form in a value", "<R><N v=\"\xC0\xBC\"/></R>"},
+        {"encoded surrogate in a value", "<R><N v=\"\xED\xA0\x80\"/></R>"},
+        {"U+FFFE in a value", "<R><N v=\"\xEF\xBF\xBE\"/></R>"},
+        {"U+FFFF in a value", "<R><N v=\"\xEF\xBF\xBF\"/></R>"},
+        {"invalid UTF-8 in a name", "<R><N\xFF v=\"1\"/></R>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THROW(ReadRaw(c.xml), SaveDataReadError) << c.what;
+        EXPECT_FALSE(testing_support::ParseWithExpat(c.xml).ok) << c.what << " (expat takes it)";
+    }
+
+    // The same in a UTF-16 file, whose text pugixml converts before we see it.
+    for (const char* xml : {"<R><N v=\"a\x01\"/></R>", "<R><N v=\"&#x1;\"/></R>", "<R><N v=\"a<b\"/></R>",
+                            "<R v=\"<\"><N/></R>", "<R><N><S><D v=\"&e;\"/></S></N></R>"})
+        EXPECT_THROW(ReadRaw(Utf16Le(xml)), SaveDataReadError) << xml << " as UTF-16";
+
+    // Every character XML allows, up to the edges of its ranges, reads back.
+    const std::string edges = "\t\x7F\xC2\x85\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80\xF4\x8F\xBF\xBF";
+    auto doc = ReadRaw("<R><N v=\"" + edges + "\" r=\"&#x9;&#xD7FF;&#xE000;&#xFFFD;&#x10FFFF;\"/></R>");
+    EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("v"), " \x7F\xC2\x85\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80\xF4\x8F\xBF\xBF");
+    EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("r"), "\t\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF4\x8F\xBF\xBF");
+}
+
 TEST_F(SaveDataFileTest, ABadNameOrMissingValueFailsBeforeTheFileIsTouched) {
     SaveDataEngine::SaveFileViaAbsolutePath("g.asset", folder(), SmallDocument());
     struct Case {
@@ -267,16 +350,95 @@ TEST_F(SaveDataFileTest, ABadNameOrMissingValueFailsBeforeTheFileIsTouched) {
     }
 }
 
+// One value XML cannot hold must not cost the whole save: it is refused,
+// naming where it stands, and the file keeps its previous content.
+TEST_F(SaveDataFileTest, AValueXmlCannotHoldIsRefusedNamingItsNodeAndKeyAndTheFileStays) {
+    SaveDataEngine::SaveFileViaAbsolutePath("g.asset", folder(), SmallDocument());
+    struct Case {
+        const char* what;
+        std::string value;
+        const char* says;
+    } cases[] = {
+        {"NUL", std::string("a\0b", 3), "U+0000"},
+        {"start of heading", "a\x01", "U+0001"},
+        {"vertical tab", "\x0B", "U+000B"},
+        {"form feed", "page\x0C", "U+000C"},
+        {"escape", "\x1B[31m", "U+001B"},
+        {"unit separator", "\x1F", "U+001F"},
+        {"cut sequence", "ab\xD0", "invalid UTF-8 at byte 2"},
+        {"lone continuation byte", "\x80", "invalid UTF-8 at byte 0"},
+        {"overlong form", "\xC0\xBC", "invalid UTF-8"},
+        {"encoded surrogate", "x\xED\xB0\x80", "invalid UTF-8 at byte 1"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", "invalid UTF-8"},
+        {"U+FFFE", "\xEF\xBF\xBE", "U+FFFE"},
+        {"U+FFFF", "\xEF\xBF\xBF", "U+FFFF"},
+    };
+    for (const auto& c : cases) {
+        auto doc = SmallDocument();
+        doc->GetNode("Game")->subNodes[1]->AddParameter("label", c.value);
+        try {
+            SaveDataEngine::SaveFileViaAbsolutePath("g.asset", folder(), doc);
+            ADD_FAILURE() << c.what << ": written";
+        } catch (const SaveDataError& e) {
+            std::string message = e.what();
+            EXPECT_NE(message.find("\"label\""), std::string::npos) << c.what << ": " << message;
+            EXPECT_NE(message.find("\"Item\""), std::string::npos) << c.what << ": " << message;
+            EXPECT_NE(message.find(c.says), std::string::npos) << c.what << ": " << message;
+        }
+        EXPECT_EQ(Bytes("g.asset"), kSmallDocument) << c.what;
+        EXPECT_THROW(SaveDataEngine::WriteToString(*doc), SaveDataWriteError) << c.what;
+    }
+}
+
+// Checked with the independent parser: every character XML allows, at the
+// edges of its ranges, and every escape come back exactly as written.
+TEST_F(SaveDataFileTest, AnotherXmlParserReadsEveryValueTheWriterTakesAsItWasGiven) {
+    const std::string values[] = {
+        "tab\tinside",
+        "lines\nand\r\nbreaks\r",
+        "a&b<c>\"d'e &amp; &#x41; ]]> <!-- x --> <?pi?>",
+        "\x7F del and \xC2\x80\xC2\x85\xC2\x9F C1 controls",
+        "\xED\x9F\xBF \xEE\x80\x80 \xEF\xBF\xBD \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF",
+        "\xEF\xB7\x90 \xF0\x9F\xBF\xBE",  // U+FDD0 and U+1FFFE: non-characters XML still allows
+        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE4\xB8\xAD\xE6\x96\x87 \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7",
+        "",
+        "   ",
+    };
+    auto doc = SaveData::Create("GLOBAL");
+    auto set = SaveDataNodeParameters::Create("Texts");
+    for (std::size_t i = 0; i < std::size(values); ++i) set->AddParameter("v" + std::to_string(i), values[i]);
+    doc->AddNode(set);
+    SaveDataEngine::SaveFileViaAbsolutePath("texts.asset", folder(), doc);
+
+    auto expat = testing_support::ParseWithExpat(Bytes("texts.asset"));
+    ASSERT_TRUE(expat.ok) << expat.error;
+    ASSERT_EQ(expat.root.children.size(), 1u);
+    const auto& attrs = expat.root.children[0].attributes;
+    ASSERT_EQ(attrs.size(), std::size(values));
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(attrs[i].second, values[i]) << testing::PrintToString(values[i]);
+}
+
 TEST_F(SaveDataFileTest, FileNamesMustBeOnePlainName) {
     auto doc = SmallDocument();
-    const std::string names[] = {"", ".", "..", "../global.asset", "a/b.asset", "a\\b.asset", "x..y",
-                                 std::string("a\0b", 3)};
-    for (const auto& name : names) {
-        EXPECT_THROW(SaveDataEngine::SaveFileViaAbsolutePath(name, folder(), doc), SaveDataPathError) << name;
-        EXPECT_THROW(LoadDataEngine::LoadFileViaAbsolutePath(name, folder()), SaveDataPathError) << name;
+    const std::string refused[] = {"", ".", "..", "../global.asset", "a/b.asset", "a\\b.asset", std::string("a\0b", 3),
+                                   "a\nb.asset", "global.asset\r", "a\tb", "\x1B[2J.asset", "a\x7F", "a\xC2\x85"};
+    for (const auto& name : refused) {
+        EXPECT_THROW(SaveDataEngine::SaveFileViaAbsolutePath(name, folder(), doc), SaveDataPathError)
+            << testing::PrintToString(name);
+        EXPECT_THROW(LoadDataEngine::LoadFileViaAbsolutePath(name, folder()), SaveDataPathError)
+            << testing::PrintToString(name);
     }
     EXPECT_THROW(SaveDataEngine::SaveFileViaAbsolutePath("g.asset", "", doc), SaveDataPathError);
     EXPECT_FALSE(Files::DirectoryExists(dir_ / "global.asset"));
+    EXPECT_TRUE(Files::ListFiles(dir_.path()).empty());
+
+    // Dots inside a name are no path step.
+    for (const std::string name : {"x..y.asset", "..hidden", "end..", "\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87.asset"}) {
+        SaveDataEngine::SaveFileViaAbsolutePath(name, folder(), doc);
+        EXPECT_EQ(Bytes(name), kSmallDocument) << name;
+        EXPECT_NE(LoadDataEngine::LoadFileViaAbsolutePath(name, folder()), nullptr) << name;
+    }
 }
 
 TEST_F(SaveDataFileTest, MissingFoldersAreCreatedAndFileSystemErrorsAreRaised) {
@@ -284,7 +446,7 @@ TEST_F(SaveDataFileTest, MissingFoldersAreCreatedAndFileSystemErrorsAreRaised) {
     SaveDataEngine::SaveFileViaAbsolutePath("House.level", deep, SmallDocument());
     EXPECT_EQ(Files::ReadAllText(deep + "/House.level"), kSmallDocument);
 
-    Files::WriteAllText(dir_ / "plainfile", "x");
+    WriteForeign(dir_ / "plainfile", "x");
     try {
         SaveDataEngine::SaveFileViaAbsolutePath("a.asset", dir_.str() + "/plainfile/sub", SmallDocument());
         FAIL() << "no error";
