@@ -33,7 +33,9 @@ class UIFormat : public UITest {
 protected:
     void SetUp() override {
         UITest::SetUp();
-        SceneManager::SetSceneFolder((std::filesystem::path(__FILE__).parent_path() / "data" / "scenes").string());
+        // Not __FILE__: a compiler cache may make it relative to the build folder.
+        SceneManager::SetSceneFolder(
+            (std::filesystem::path(YUVO_TEST_DATA_DIR).parent_path() / "engine" / "ui" / "data" / "scenes").string());
     }
 };
 
