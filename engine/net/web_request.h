@@ -6,8 +6,12 @@
 //
 //   auto req = engine::WebRequest::Get(url);
 //   req->Send();
-//   co_await engine::WaitUntil([req] { return req->isDone(); });
+//   engine::WebRequest* r = req.get();  // the routine's local keeps it alive
+//   co_await engine::WaitUntil([r] { return r->isDone(); });
 //   if (req->result() == engine::WebResult::Success) Parse(req->text());
+//
+// The condition captures the raw pointer: g++ 12 mis-destroys a shared_ptr
+// captured in the awaiter's lambda when the routine is stopped while it waits.
 //
 // TLS certificate and host checks are always on; only http and https are
 // spoken, redirects included, and an https request is never redirected to
