@@ -13,10 +13,7 @@
 namespace VRAX {
 
 namespace {
-
 using json = nlohmann::ordered_json;
-
-CollectAnalytics* g_instance = nullptr;
 
 // A parameter value of the two-parameter and map forms.
 engine::AnalyticsValue TypedValue(const engine::Value& v) {
@@ -86,19 +83,10 @@ std::string AnalyticsValueText(const engine::Value& v) {
 
 // ---- collector
 
-CollectAnalytics::CollectAnalytics() { g_instance = this; }
-
-CollectAnalytics::~CollectAnalytics() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-void CollectAnalytics::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
 CollectAnalytics* CollectAnalytics::Instance() {
-    if (!g_instance) engine::Log::Error("[CollectAnalytics] error!");
-    return g_instance;
+    CollectAnalytics* instance = SingleInstance::Instance();
+    if (!instance) engine::Log::Error("[CollectAnalytics] error!");
+    return instance;
 }
 
 engine::AnalyticsSink& CollectAnalytics::Sink() {

@@ -9,9 +9,6 @@
 namespace VRAX {
 
 namespace {
-
-ApplicationCommonData* g_instance = nullptr;
-
 constexpr const char* kTag = "[ApplicationCommonData] ";
 
 struct Problems {
@@ -70,18 +67,6 @@ const char* CheckVersionMethodName(StoreConfig::CheckVersionMethod m) {
     }
     return "CheckIfPossible";
 }
-
-ApplicationCommonData::ApplicationCommonData() { g_instance = this; }
-
-ApplicationCommonData::~ApplicationCommonData() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-void ApplicationCommonData::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-ApplicationCommonData* ApplicationCommonData::Instance() { return g_instance; }
 
 void ApplicationCommonData::Awake() {
     if (!configPath.empty()) LoadConfig(configPath);
@@ -155,13 +140,13 @@ bool ApplicationCommonData::LoadConfig(const std::string& path) {
     return true;
 }
 
-StoreConfig ApplicationCommonData::CurrentStoreConfig() { return g_instance ? g_instance->storeGooglePlay : StoreConfig{}; }
+StoreConfig ApplicationCommonData::CurrentStoreConfig() { return Instance() ? Instance()->storeGooglePlay : StoreConfig{}; }
 
 std::string ApplicationCommonData::GetCurrentStoreURL() { return CurrentStoreConfig().storeUrl; }
 
-std::string ApplicationCommonData::GetPrivacyPolicyURL() { return g_instance ? g_instance->privacyPolicyUrl : std::string(); }
+std::string ApplicationCommonData::GetPrivacyPolicyURL() { return Instance() ? Instance()->privacyPolicyUrl : std::string(); }
 
-std::string ApplicationCommonData::GetGameDataURL() { return g_instance ? g_instance->gameDataUrl : std::string(); }
+std::string ApplicationCommonData::GetGameDataURL() { return Instance() ? Instance()->gameDataUrl : std::string(); }
 
 }  // namespace VRAX
 

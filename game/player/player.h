@@ -6,19 +6,16 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
+#include "engine/core/single_instance.h"
 #include <string>
 
 #include "engine/math/vector.h"
 
 namespace ProjectHalcyra::YuvoPlayer {
 
-class Player : public engine::Behaviour {
+class Player : public engine::Behaviour, public engine::SingleInstance<Player> {
     YUVO_COMPONENT(Player, engine::Behaviour)
 public:
-    Player();
-    ~Player() override;
-    static Player* Instance();
-
     // The view camera's object (the camera rig's first child in the full rig).
     engine::Ref<engine::GameObject> mainCamera;
 
