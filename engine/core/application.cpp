@@ -47,16 +47,15 @@ bool Application::ParseOptions(const std::vector<std::string>& args, AppOptions&
     out.args = args;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
-        std::optional<std::string> inline_value;
-        if (name.rfind("--", 0) == 0)
-            if (size_t eq = name.find('='); eq != std::string::npos) {
-                inline_value = name.substr(eq + 1);
-                name.resize(eq);
-            }
+        std::optional<std::string> inlineValue;
+        if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            name.resize(eq);
+        }
         // The option's value: after '=' or the next argument.
         auto value = [&](std::string& dst) {
-            if (inline_value) {
-                dst = *inline_value;
+            if (inlineValue) {
+                dst = *inlineValue;
             } else if (i + 1 < args.size()) {
                 dst = args[++i];
             } else {
@@ -70,7 +69,7 @@ bool Application::ParseOptions(const std::vector<std::string>& args, AppOptions&
             return true;
         };
         auto flag = [&] {
-            if (!inline_value) return true;
+            if (!inlineValue) return true;
             error = "option " + name + " takes no value";
             return false;
         };
