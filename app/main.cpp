@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/application.h"
 #include "engine/core/automation.h"
@@ -20,17 +21,17 @@ constexpr const char* kStartScene = "Initialize";
 int main(int argc, char** argv) {
     engine::AppOptions options;
     std::string error;
-    bool exitNow = false;
-    int code = 0;
-    if (!engine::Application::ParseOptions(argc, argv, options, error, exitNow, code)) {
+    engine::Application::StartAction action;
+    if (!engine::Application::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error, action)) {
         std::fprintf(stderr, "yuvo: %s\n%s", error.c_str(), engine::Application::Usage().c_str());
         return 2;
     }
-    if (exitNow) {
-        if (code == 1)
-            std::printf("%s %s\n", engine::Application::productName().c_str(), engine::Application::version().c_str());
-        else
-            std::printf("%s", engine::Application::Usage().c_str());
+    if (action == engine::Application::StartAction::Version) {
+        std::printf("%s %s\n", engine::Application::productName().c_str(), engine::Application::version().c_str());
+        return 0;
+    }
+    if (action == engine::Application::StartAction::Help) {
+        std::printf("%s", engine::Application::Usage().c_str());
         return 0;
     }
 

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of tests/fuzz with clang into build/fuzz and
-# gives each a short run on its seed corpus (tests/data/fuzz/NAME). Prints
-# one line per target; exits non-zero when a target crashed. Skips (exit 0)
-# when clang++ or libFuzzer is not installed.
+# gives each a short run on its seed corpus (tests/data/fuzz/NAME, if any).
+# This is the only build of the fuzz targets; the main CMake project has no
+# fuzz option. Prints one line per target; exits non-zero when a target
+# crashed. Skips (exit 0) when clang++ or libFuzzer is not installed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
 seconds="${FUZZ_SECONDS:-20}"
-targets=(savedata_reader vector_parser color_parser)
+# Every tests/fuzz/NAME_fuzz.cpp, as tests/fuzz/CMakeLists.txt builds them.
+targets=()
+for src in "$root"/tests/fuzz/*_fuzz.cpp; do
+  [ -e "$src" ] && targets+=("$(basename "$src" _fuzz.cpp)")
+done
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: skipped (clang++ is not installed)"
@@ -38,7 +43,9 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus" "$build/artifacts"
   args=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-")
   [ -f "$root/tests/fuzz/$t.dict" ] && args+=(-dict="$root/tests/fuzz/$t.dict")
-  if "$build/fuzz_$t" "${args[@]}" "$corpus" "$root/tests/data/fuzz/$t" >"$build/$t.log" 2>&1; then
+  dirs=("$corpus")
+  [ -d "$root/tests/data/fuzz/$t" ] && dirs+=("$root/tests/data/fuzz/$t")
+  if "$build/fuzz_$t" "${args[@]}" "${dirs[@]}" >"$build/$t.log" 2>&1; then
     echo "fuzz $t: ok"
   else
     echo "fuzz $t: CRASH (log: build/fuzz/$t.log, input: build/fuzz/artifacts/$t-*)"

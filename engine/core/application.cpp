@@ -1,8 +1,10 @@
 #include "engine/core/application.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -35,60 +37,81 @@ std::string Application::Usage() {
            "  --scene NAME         first scene (default: the game's start-up scene; Tavrel: the editor)\n"
            "  --script FILE        play an automation script (docs/AUTOMATION.md)\n"
            "  --frames N           quit after N frames\n"
-           "  --fixed-dt SECONDS   advance every frame by exactly this much\n";
+           "  --fixed-dt SECONDS   advance every frame by exactly this much\n"
+           "Valued options also take the form --name=VALUE.\n";
 }
 
-bool Application::ParseOptions(int argc, char** argv, AppOptions& out, std::string& error, bool& exitNow,
-                               int& exitCode) {
-    exitNow = false;
-    exitCode = 0;
-    for (int i = 1; i < argc; ++i) out.args.emplace_back(argv[i]);
-    for (size_t i = 0; i < out.args.size(); ++i) {
-        const std::string& a = out.args[i];
+bool Application::ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error,
+                               StartAction& action) {
+    action = StartAction::Run;
+    out.args = args;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> inlineValue;
+        if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        // The option's value: after '=' or the next argument.
         auto value = [&](std::string& dst) {
-            if (i + 1 >= out.args.size()) {
-                error = "option " + a + " needs a value";
+            if (inlineValue) {
+                dst = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                dst = args[++i];
+            } else {
+                error = "option " + name + " needs a value";
                 return false;
             }
-            dst = out.args[++i];
+            if (dst.empty()) {
+                error = "option " + name + " needs a value";
+                return false;
+            }
             return true;
         };
+        auto flag = [&] {
+            if (!inlineValue) return true;
+            error = "option " + name + " takes no value";
+            return false;
+        };
         std::string v;
-        if (a == "--help" || a == "-h") {
-            exitNow = true;
+        if (name == "--help" || name == "-h") {
+            if (!flag()) return false;
+            action = StartAction::Help;
             return true;
-        } else if (a == "--version") {
-            exitNow = true;
-            exitCode = 1;  // caller prints the version
+        } else if (name == "--version") {
+            if (!flag()) return false;
+            action = StartAction::Version;
             return true;
-        } else if (a == "--headless") {
+        } else if (name == "--headless") {
+            if (!flag()) return false;
             out.headless = true;
-        } else if (a == "--data-dir") {
+        } else if (name == "--data-dir") {
             if (!value(out.dataDir)) return false;
-        } else if (a == "--scene") {
+        } else if (name == "--scene") {
             if (!value(out.firstScene)) return false;
-        } else if (a == "--script") {
+        } else if (name == "--script") {
             if (!value(out.scriptFile)) return false;
-        } else if (a == "--frames") {
+        } else if (name == "--frames") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            long long n = std::strtoll(v.c_str(), &end, 10);
-            if (!end || *end || n < 0) {
+            long long n = -1;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || end != v.data() + v.size() || n < 0) {
                 error = "--frames needs a whole number >= 0, got '" + v + "'";
                 return false;
             }
             out.frames = n;
-        } else if (a == "--fixed-dt") {
+        } else if (name == "--fixed-dt") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            double d = std::strtod(v.c_str(), &end);
-            if (!end || *end || !(d > 0) || d > 1) {
+            // Not strtod: the seconds read the same under every locale.
+            double d = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+            if (ec != std::errc() || end != v.data() + v.size() || !(d > 0) || d > 1) {
                 error = "--fixed-dt needs seconds in (0, 1], got '" + v + "'";
                 return false;
             }
             out.fixedDelta = static_cast<float>(d);
         } else {
-            error = "unknown option '" + a + "'";
+            error = "unknown option '" + args[i] + "'";
             return false;
         }
     }

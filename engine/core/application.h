@@ -35,9 +35,13 @@ struct AppOptions {
 
 class Application {
 public:
-    // Parses the program's options; returns false (with a message in error) on a bad one.
-    static bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error, bool& exitNow,
-                             int& exitCode);
+    // What the command line asks for besides running.
+    enum class StartAction { Run, Help, Version };
+    // Parses the program's options (without the program name). Valued options
+    // take "--name VALUE" or "--name=VALUE". Returns false, with a message in
+    // error, on a bad one.
+    static bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error,
+                             StartAction& action);
     static std::string Usage();
 
     static void Init(const AppOptions& options);

@@ -18,6 +18,23 @@ World& World::Get() {
     return w;
 }
 
+World::~World() {
+    for (auto& e : routines_) {
+        if (e.handle && !e.running) e.handle.destroy();
+        e.handle = nullptr;
+        e.dead = true;
+    }
+    routines_.clear();
+    pendingObjects.clear();
+    while (!scenes.empty()) {
+        std::unique_ptr<Scene> last = std::move(scenes.back());
+        scenes.pop_back();
+        last.reset();
+    }
+    activeScene = nullptr;
+    dontDestroyScene = nullptr;
+}
+
 void World::LogCallbackError(const Component* c, const char* what, const char* message) {
     std::string where = c ? c->DebugPath() : std::string("<engine>");
     where += " (";

@@ -17,6 +17,12 @@ namespace engine {
 class World {
 public:
     static World& Get();
+    World() = default;
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    // At process exit: frees routines and objects while the lists their
+    // destructors touch are still alive; no callbacks run this late.
+    ~World();
 
     // ---- scenes ----
     std::vector<std::unique_ptr<Scene>> scenes;  // loaded scenes, in load order

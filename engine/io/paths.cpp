@@ -69,20 +69,4 @@ std::optional<Paths::path> Paths::DataDirOverride() {
     return g_override;
 }
 
-std::vector<std::string> Paths::ApplyCommandLine(const std::vector<std::string>& args) {
-    std::vector<std::string> rest;
-    static const std::string kFlag = "--data-dir";
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == kFlag && i + 1 < args.size()) {
-            SetDataDirOverride(args[++i]);
-        } else if (a.rfind(kFlag + "=", 0) == 0 && a.size() > kFlag.size() + 1) {
-            SetDataDirOverride(a.substr(kFlag.size() + 1));
-        } else {
-            rest.push_back(a);
-        }
-    }
-    return rest;
-}
-
 }  // namespace engine

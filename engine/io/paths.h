@@ -43,11 +43,6 @@ public:
     static void SetDataDirOverride(const path& dir);
     static void ClearDataDirOverride() { SetDataDirOverride({}); }
     static std::optional<path> DataDirOverride();
-
-    // Applies "--data-dir DIR" or "--data-dir=DIR" from a command line and
-    // returns the arguments without it. A "--data-dir" without a value is
-    // left in place and ignored.
-    static std::vector<std::string> ApplyCommandLine(const std::vector<std::string>& args);
 };
 
 }  // namespace engine

@@ -10,6 +10,9 @@
 //   co_await engine::WaitUntil([r] { return r->isDone(); });  // mis-destroys a captured shared_ptr
 //   if (req->result() == engine::WebResult::Success) Parse(req->text());
 //
+// The condition captures the raw pointer: g++ 12 mis-destroys a shared_ptr
+// captured in the awaiter's lambda when the routine is stopped while it waits.
+//
 // TLS certificate and host checks are always on; only http and https are
 // spoken, redirects included, and an https request is never redirected to
 // plain http. A request that nobody holds any more is aborted at the next poll.

@@ -12,9 +12,6 @@
 namespace VRAX {
 
 namespace {
-
-AdsManager* g_instance = nullptr;
-
 // Puts the text on the first component of the object with a text field (the
 // label), whichever widget type it is.
 void SetLabelText(engine::GameObject* go, const std::string& text) {
@@ -30,19 +27,10 @@ void SetLabelText(engine::GameObject* go, const std::string& text) {
 
 }  // namespace
 
-AdsManager::AdsManager() { g_instance = this; }
-
-AdsManager::~AdsManager() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-void AdsManager::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
 AdsManager* AdsManager::Instance() {
-    if (!g_instance) engine::Log::Error("[AdsManager] error!");
-    return g_instance;
+    AdsManager* instance = SingleInstance::Instance();
+    if (!instance) engine::Log::Error("[AdsManager] error!");
+    return instance;
 }
 
 void AdsManager::Awake() {

@@ -13,6 +13,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
+#include "engine/core/single_instance.h"
 #include "engine/core/value.h"
 #include "engine/platform/ads.h"
 #include "foundation/ads/ads_provider.h"
@@ -25,7 +26,7 @@ struct AdsReward {
     engine::Value param;  // none: the method takes no argument
 };
 
-class AdsManager : public engine::Behaviour {
+class AdsManager : public engine::Behaviour, public engine::SingleInstance<AdsManager> {
     YUVO_COMPONENT(AdsManager, engine::Behaviour)
 public:
     static constexpr const char* kAppAdsKey = "app_ads";
@@ -33,9 +34,6 @@ public:
     // Localized texts of the loading panel.
     static constexpr int kTextLoading = 15;
     static constexpr int kTextNoNetwork = 14;
-
-    AdsManager();
-    ~AdsManager() override;
 
     // The registered front; logs "[AdsManager] error!" when none.
     static AdsManager* Instance();
@@ -94,7 +92,6 @@ public:
 
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
     float interstitialTimer() const { return interstitialTimer_; }
     float rewardedTimer() const { return rewardedTimer_; }

@@ -12,28 +12,16 @@
 namespace VRAX {
 
 namespace {
-
-MorvexAds* g_instance = nullptr;
-
 // Rounded to five decimals, halves to even (the default rounding mode,
 // which nothing in the program changes).
 double RoundFive(double v) { return std::nearbyint(v * 1e5) / 1e5; }
 
 }  // namespace
 
-MorvexAds::MorvexAds() { g_instance = this; }
-
-MorvexAds::~MorvexAds() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-void MorvexAds::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
 MorvexAds* MorvexAds::Instance() {
-    if (!g_instance) engine::Log::Info("[MorvexAds] Not Found!");
-    return g_instance;
+    MorvexAds* instance = SingleInstance::Instance();
+    if (!instance) engine::Log::Info("[MorvexAds] Not Found!");
+    return instance;
 }
 
 engine::AdsProvider& MorvexAds::Service() {

@@ -8,17 +8,15 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/single_instance.h"
 #include "engine/platform/ads.h"
 #include "foundation/ads/ads_provider.h"
 
 namespace VRAX {
 
-class MorvexAds : public AdsProvider {
+class MorvexAds : public AdsProvider, public engine::SingleInstance<MorvexAds> {
     YUVO_COMPONENT(MorvexAds, AdsProvider)
 public:
-    MorvexAds();
-    ~MorvexAds() override;
-
     // The registered binding; logs "[MorvexAds] Not Found!" when none.
     static MorvexAds* Instance();
 
@@ -51,7 +49,6 @@ public:
     bool bannerShown() const { return bannerExists_ && bannerVisible_; }
 
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void Bind(engine::AdsProvider& service);

@@ -14,10 +14,7 @@
 namespace VRAX {
 
 namespace {
-
 using json = nlohmann::ordered_json;
-
-CollectAnalytics* g_instance = nullptr;
 
 // Event names come from scenes and level data: in a log line their control
 // characters (line breaks above all) and backslashes are written escaped, so
@@ -126,19 +123,10 @@ std::string AnalyticsValueText(const engine::Value& v) {
 
 // ---- collector
 
-CollectAnalytics::CollectAnalytics() { g_instance = this; }
-
-CollectAnalytics::~CollectAnalytics() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-void CollectAnalytics::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
 CollectAnalytics* CollectAnalytics::Instance() {
-    if (!g_instance) engine::Log::Error("[CollectAnalytics] error!");
-    return g_instance;
+    CollectAnalytics* instance = SingleInstance::Instance();
+    if (!instance) engine::Log::Error("[CollectAnalytics] error!");
+    return instance;
 }
 
 engine::AnalyticsSink& CollectAnalytics::Sink() {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/single_instance.h"
 #include "engine/core/value.h"
 #include "engine/platform/ads.h"
 #include "engine/platform/analytics.h"
@@ -37,7 +38,7 @@ struct UsedEventsList {
     static std::optional<UsedEventsList> FromJson(std::string_view text);
 };
 
-class CollectAnalytics : public engine::Behaviour {
+class CollectAnalytics : public engine::Behaviour, public engine::SingleInstance<CollectAnalytics> {
     YUVO_COMPONENT(CollectAnalytics, engine::Behaviour)
 public:
     enum class CollectType { Once = 0, Infinity = 1 };
@@ -48,9 +49,6 @@ public:
     static constexpr const char* kUsedEventsKey = "USED_EVENTS";
     static constexpr const char* kFirstAppOpenKey = "FIRST_APP_OPEN";
     static constexpr const char* kAppOpenTotalKey = "APP_OPEN_TOTAL";
-
-    CollectAnalytics();
-    ~CollectAnalytics() override;
 
     // The registered collector; logs "[CollectAnalytics] error!" when none.
     static CollectAnalytics* Instance();
@@ -95,7 +93,6 @@ public:
     void SetSink(std::unique_ptr<engine::AnalyticsSink> sink);
 
     void Update() override;
-    void OnDestroy() override;
 
 private:
     // False when a once-event was sent before; otherwise records it.

@@ -10,9 +10,6 @@
 namespace VRAX {
 
 namespace {
-
-ApplicationCommonData* g_instance = nullptr;
-
 constexpr const char* kTag = "[ApplicationCommonData] ";
 // The version check trusts what this address serves, so it is https only.
 constexpr const char* kGameDataUrlNotHttps = "gameDataUrl must be an https address; the address is refused";
@@ -73,18 +70,6 @@ const char* CheckVersionMethodName(StoreConfig::CheckVersionMethod m) {
     }
     return "CheckIfPossible";
 }
-
-ApplicationCommonData::ApplicationCommonData() { g_instance = this; }
-
-ApplicationCommonData::~ApplicationCommonData() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-void ApplicationCommonData::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-ApplicationCommonData* ApplicationCommonData::Instance() { return g_instance; }
 
 void ApplicationCommonData::Awake() {
     if (!configPath.empty()) LoadConfig(configPath);
@@ -163,15 +148,15 @@ bool ApplicationCommonData::LoadConfig(const std::string& path) {
     return true;
 }
 
-StoreConfig ApplicationCommonData::CurrentStoreConfig() { return g_instance ? g_instance->storeGooglePlay : StoreConfig{}; }
+StoreConfig ApplicationCommonData::CurrentStoreConfig() { return Instance() ? Instance()->storeGooglePlay : StoreConfig{}; }
 
 std::string ApplicationCommonData::GetCurrentStoreURL() { return CurrentStoreConfig().storeUrl; }
 
-std::string ApplicationCommonData::GetPrivacyPolicyURL() { return g_instance ? g_instance->privacyPolicyUrl : std::string(); }
+std::string ApplicationCommonData::GetPrivacyPolicyURL() { return Instance() ? Instance()->privacyPolicyUrl : std::string(); }
 
 std::string ApplicationCommonData::GetGameDataURL() {
-    if (!g_instance) return {};
-    const std::string& url = g_instance->gameDataUrl;
+    if (!Instance()) return {};
+    const std::string& url = Instance()->gameDataUrl;
     if (!url.empty() && !engine::IsSecureUrl(url)) {
         engine::Log::Error(std::string(kTag) + kGameDataUrlNotHttps);
         return {};

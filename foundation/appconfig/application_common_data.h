@@ -18,6 +18,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/registry.h"
+#include "engine/core/single_instance.h"
 
 namespace VRAX {
 
@@ -33,15 +34,9 @@ struct StoreConfig {
 
 const char* CheckVersionMethodName(StoreConfig::CheckVersionMethod m);
 
-class ApplicationCommonData : public engine::Behaviour {
+class ApplicationCommonData : public engine::Behaviour, public engine::SingleInstance<ApplicationCommonData> {
     YUVO_COMPONENT(ApplicationCommonData, engine::Behaviour)
 public:
-    ApplicationCommonData();
-    ~ApplicationCommonData() override;
-
-    // The registered component (no log when none).
-    static ApplicationCommonData* Instance();
-
     std::string appIcon;  // resource path of the icon
     StoreConfig storeSteam;
     StoreConfig storeVkPlay;
@@ -75,7 +70,6 @@ public:
     bool LoadConfig(const std::string& path);
 
     void Awake() override;
-    void OnDestroy() override;
 
     // The slot of a store by its field name ("storeGooglePlay"), or none.
     StoreConfig* StoreSlot(const std::string& fieldName);

@@ -34,23 +34,10 @@ YUVO_REGISTER(VRAXLocalizator) {
 
 std::function<std::string()> VRAXLocalizator::deviceLocaleSource;
 
-namespace {
-engine::Ref<VRAXLocalizator>& Registered() {
-    static engine::Ref<VRAXLocalizator> instance;
-    return instance;
-}
-}  // namespace
-
-VRAXLocalizator::VRAXLocalizator() { Registered() = this; }
-
-VRAXLocalizator::~VRAXLocalizator() {
-    if (Registered().get() == this) Registered().reset();
-}
-
-VRAXLocalizator* VRAXLocalizator::InstanceOrNull() { return Registered().get(); }
+VRAXLocalizator* VRAXLocalizator::InstanceOrNull() { return SingleInstance::Instance(); }
 
 VRAXLocalizator* VRAXLocalizator::Instance() {
-    VRAXLocalizator* l = Registered().get();
+    VRAXLocalizator* l = SingleInstance::Instance();
     if (!l) engine::Log::Warning("[VRAXLocalizator] error!");
     return l;
 }

@@ -13,20 +13,18 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/single_instance.h"
 #include "foundation/localization/language.h"
 #include "foundation/localization/language_switcher.h"
 #include "foundation/localization/vrax_localizator_bd.h"
 
 namespace VRAX {
 
-class VRAXLocalizator : public engine::Behaviour {
+class VRAXLocalizator : public engine::Behaviour, public engine::SingleInstance<VRAXLocalizator> {
     YUVO_COMPONENT(VRAXLocalizator, engine::Behaviour)
 public:
     using Language = VRAXLanguage;
     static constexpr const char* kObjectName = "VRAX-Localizator";
-
-    VRAXLocalizator();
-    ~VRAXLocalizator() override;
 
     // The registered localizer; logs the warning "[VRAXLocalizator] error!"
     // and gives none when there is none.

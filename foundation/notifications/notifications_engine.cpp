@@ -14,9 +14,6 @@
 namespace VRAX::MobileNotifications {
 
 namespace {
-
-NotificationsEngine* g_instance = nullptr;
-
 // Days since 1970-01-01 of a proleptic Gregorian date.
 std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
@@ -100,18 +97,6 @@ engine::DateTime MobileNotification::CreateDateTimeForAutoInitialize(const engin
 }
 
 // ---- engine
-
-NotificationsEngine::NotificationsEngine() { g_instance = this; }
-
-NotificationsEngine::~NotificationsEngine() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-void NotificationsEngine::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-NotificationsEngine* NotificationsEngine::Instance() { return g_instance; }
 
 engine::NotificationService& NotificationsEngine::Service() {
     if (!service_)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/single_instance.h"
 #include "engine/io/text_forms.h"
 #include "engine/platform/notifications.h"
 
@@ -55,16 +56,11 @@ public:
     std::vector<MobileNotification> notifications;
 };
 
-class NotificationsEngine : public engine::Behaviour {
+class NotificationsEngine : public engine::Behaviour, public engine::SingleInstance<NotificationsEngine> {
     YUVO_COMPONENT(NotificationsEngine, engine::Behaviour)
 public:
     static constexpr const char* kPermissionKey = "mobile_system_notifications";
     static constexpr const char* kConsentKey = "GDPR";
-
-    NotificationsEngine();
-    ~NotificationsEngine() override;
-
-    static NotificationsEngine* Instance();
 
     bool InitializeOnStart = true;
     // The table; its object is kept across scene loads with the engine.
@@ -89,7 +85,6 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     engine::Routine StartRoutine();

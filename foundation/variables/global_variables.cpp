@@ -9,9 +9,6 @@
 namespace ProjectHalcyra {
 
 namespace {
-
-GlobalVariables* g_instance = nullptr;
-
 // The log lines of one list.
 struct ListLines {
     const char* notFound;
@@ -22,7 +19,6 @@ constexpr ListLines kAppLines{"[X] [GLOBAL VARIABLES] App Global Var Not Found!"
                               "[X] [GLOBAL VARIABLES] App Global Var Type Incorrect!"};
 constexpr ListLines kProjectLines{"[X] [GLOBAL VARIABLES] Project Var Not Found!",
                                   "[X] [GLOBAL VARIABLES] Porject Var Type Incorrect!"};
-
 
 std::int32_t ParseIntOf(const GameVar& v) {
     return ParseGameVarInt(v, "variable");
@@ -84,18 +80,6 @@ void Reset(GameVarList& list) {
 }
 
 }  // namespace
-
-GlobalVariables::GlobalVariables() { g_instance = this; }
-
-GlobalVariables::~GlobalVariables() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-void GlobalVariables::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-GlobalVariables* GlobalVariables::Instance() { return g_instance; }
 
 void GlobalVariables::SetAppGlobalVarValue(std::string_view varName, const SaveDataValue& value) {
     Set(appGlobalVars, varName, value, kAppLines);

@@ -11,21 +11,15 @@
 #include <string_view>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/single_instance.h"
 #include "foundation/savedata/save_data_value.h"
 #include "foundation/variables/game_var.h"
 
 namespace ProjectHalcyra {
 
-class GlobalVariables : public engine::Behaviour {
+class GlobalVariables : public engine::Behaviour, public engine::SingleInstance<GlobalVariables> {
     YUVO_COMPONENT(GlobalVariables, engine::Behaviour)
 public:
-    GlobalVariables();
-    ~GlobalVariables() override;
-
-    // The single instance: set when one is created, cleared when it is
-    // destroyed.
-    static GlobalVariables* Instance();
-
     GameVarList appGlobalVars;
     GameVarList projectVars;
 
@@ -50,7 +44,6 @@ public:
     // The app list, then the project list.
     void ResetAllVariablesToDefaultValues();
 
-    void OnDestroy() override;
 };
 
 }  // namespace ProjectHalcyra

@@ -8,9 +8,6 @@
 namespace ProjectHalcyra {
 
 namespace {
-
-Vibration* g_instance = nullptr;
-
 std::unique_ptr<engine::VibrationDevice>& DeviceSlot() {
     static std::unique_ptr<engine::VibrationDevice> device;
     return device;
@@ -41,26 +38,17 @@ void VibrationBridge::StopVibrate() { Device().Cancel(); }
 
 // ---- component
 
-Vibration::Vibration() { g_instance = this; }
-
-Vibration::~Vibration() {
-    if (g_instance == this) g_instance = nullptr;
+Vibration* Vibration::Working() {
+    Vibration* v = Instance();
+    return v && v->isWork ? v : nullptr;
 }
-
-void Vibration::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-Vibration* Vibration::Instance() { return g_instance; }
-
-Vibration* Vibration::Working() { return g_instance && g_instance->isWork ? g_instance : nullptr; }
 
 void Vibration::SetWork(bool value) {
-    if (g_instance) g_instance->isWork = value;
+    if (Vibration* v = Instance()) v->isWork = value;
 }
 
 void Vibration::SetStrengthModificator(std::int64_t value) {
-    if (g_instance) g_instance->strengthModificator = value;
+    if (Vibration* v = Instance()) v->strengthModificator = value;
 }
 
 void Vibration::ApplyPreferences() {

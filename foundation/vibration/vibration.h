@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/single_instance.h"
 #include "engine/platform/vibration.h"
 
 namespace ProjectHalcyra {
@@ -31,7 +32,7 @@ public:
     static void SetDevice(std::unique_ptr<engine::VibrationDevice> device);
 };
 
-class Vibration : public engine::Behaviour {
+class Vibration : public engine::Behaviour, public engine::SingleInstance<Vibration> {
     YUVO_COMPONENT(Vibration, engine::Behaviour)
 public:
     static constexpr const char* kEnabledKey = "vibration_enabled";
@@ -43,11 +44,6 @@ public:
     static constexpr std::int64_t kMedium = 55;
     static constexpr std::int64_t kHeavy = 80;
     static constexpr std::int64_t kVeryHeavy = 105;
-
-    Vibration();
-    ~Vibration() override;
-
-    static Vibration* Instance();
 
     bool isWork = true;
     std::int64_t strengthModificator = 0;  // milliseconds added to every pulse
@@ -82,7 +78,6 @@ public:
     static std::vector<std::int64_t> OffsetPattern(std::span<const std::int64_t> pattern, std::int64_t offset);
 
     void Update() override;
-    void OnDestroy() override;
 
 private:
     static Vibration* Working();

@@ -4,25 +4,13 @@
 
 namespace ProjectHalcyra::YuvoPlayer::Audio {
 
-namespace {
-AudioPlayer* g_instance = nullptr;
-}
-
-AudioPlayer::AudioPlayer() { g_instance = this; }
-
-AudioPlayer::~AudioPlayer() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-AudioPlayer* AudioPlayer::Instance() { return g_instance; }
-
 float AudioPlayer::VolumeToDecibels(float value, bool silentAtZero) {
     if (silentAtZero && value == 0) return -80.0f;
     return std::min(1.0f, std::max(0.0f, value / 100.0f)) * 40.0f - 40.0f;
 }
 
 void AudioPlayer::SetParameter(const std::string& name, float decibels) {
-    std::shared_ptr<engine::AudioMixer> mixer = g_instance ? g_instance->audioMixer : nullptr;
+    std::shared_ptr<engine::AudioMixer> mixer = Instance() ? Instance()->audioMixer : nullptr;
     if (!mixer) mixer = engine::AudioMixer::Default();
     if (mixer) mixer->SetFloat(name, decibels);
 }

@@ -9,16 +9,13 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
+#include "engine/core/single_instance.h"
 
 namespace ProjectHalcyra::YuvoPlayer::Audio {
 
-class AudioPlayer : public engine::Behaviour {
+class AudioPlayer : public engine::Behaviour, public engine::SingleInstance<AudioPlayer> {
     YUVO_COMPONENT(AudioPlayer, engine::Behaviour)
 public:
-    AudioPlayer();
-    ~AudioPlayer() override;
-    static AudioPlayer* Instance();
-
     // The built-in "MainMixer" unless the scene names another.
     std::shared_ptr<engine::AudioMixer> audioMixer;
 

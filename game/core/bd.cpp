@@ -4,18 +4,6 @@
 
 namespace ProjectHalcyra {
 
-namespace {
-BD* g_instance = nullptr;
-}
-
-BD::BD() { g_instance = this; }
-
-BD::~BD() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-BD* BD::Instance() { return g_instance; }
-
 std::string GameHint::GetHintText() const { return VRAX::VRAXLocalizator::GetText(textLocalizId); }
 
 }  // namespace ProjectHalcyra

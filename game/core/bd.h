@@ -8,6 +8,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
+#include "engine/core/single_instance.h"
 
 namespace ProjectHalcyra {
 
@@ -28,13 +29,9 @@ struct GameHint {
     std::string GetHintText() const;
 };
 
-class BD : public engine::Behaviour {
+class BD : public engine::Behaviour, public engine::SingleInstance<BD> {
     YUVO_COMPONENT(BD, engine::Behaviour)
 public:
-    BD();
-    ~BD() override;
-    static BD* Instance();
-
     std::vector<GameDocumentBD> gameDocuments;
     // Item templates by resource path ("GameItems/Key").
     std::vector<std::string> gameItems;

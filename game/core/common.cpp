@@ -21,18 +21,6 @@ namespace ProjectHalcyra {
 using engine::PlayerPrefs;
 using YuvoPlayer::YuvoEngine;
 
-namespace {
-Common* g_instance = nullptr;
-}
-
-Common::Common() { g_instance = this; }
-
-Common::~Common() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-Common* Common::Instance() { return g_instance; }
-
 void Common::Awake() {
     // Every later choice scales the very first resolution seen on the device.
     if (PlayerPrefs::GetInt(kStartResolutionXKey, 0) != 0) {

@@ -14,12 +14,13 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
+#include "engine/core/single_instance.h"
 #include "engine/math/vector.h"
 #include "foundation/appconfig/application_common_data.h"
 
 namespace ProjectHalcyra {
 
-class Common : public engine::Behaviour {
+class Common : public engine::Behaviour, public engine::SingleInstance<Common> {
     YUVO_COMPONENT(Common, engine::Behaviour)
 public:
     enum class GameDifficult { Medium = 0, Hard = 1 };
@@ -33,10 +34,6 @@ public:
     static constexpr const char* kRenderDistanceKey = "settings_game_render_distance";
     static constexpr const char* kVibrationEnabledKey = "vibration_enabled";
     static constexpr const char* kVibrationPowerKey = "vibration_power";
-
-    Common();
-    ~Common() override;
-    static Common* Instance();
 
     static inline bool hotkeysWork = true;
     GameDifficult gameDifficult = GameDifficult::Medium;

@@ -15,18 +15,6 @@
 
 namespace ProjectHalcyra {
 
-namespace {
-Provider* g_instance = nullptr;
-}
-
-Provider::Provider() { g_instance = this; }
-
-Provider::~Provider() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-Provider* Provider::Instance() { return g_instance; }
-
 void Provider::Awake() {
     // Every text form of the game (save files included) is locale-free; the
     // C library's number forms follow suit for any code below us.

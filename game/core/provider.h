@@ -12,6 +12,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
+#include "engine/core/single_instance.h"
 #include "game/core/level_access.h"
 
 namespace ProjectHalcyra {
@@ -22,16 +23,12 @@ struct CustomGameData {
     std::string dataValue;
 };
 
-class Provider : public engine::Behaviour {
+class Provider : public engine::Behaviour, public engine::SingleInstance<Provider> {
     YUVO_COMPONENT(Provider, engine::Behaviour)
 public:
     static constexpr const char* kInterstitialKey = "Time For Interstitial Ad";
     static constexpr const char* kFadeInClip = "Provider_Fader_FadeIN";
     static constexpr const char* kFadeOutClip = "Provider_Fader_FadeOUT";
-
-    Provider();
-    ~Provider() override;
-    static Provider* Instance();
 
     // The room the player is in; a weak handle, so an unloaded level never
     // leaves a dangling room behind.

@@ -16,18 +16,6 @@
 
 namespace ProjectHalcyra::YuvoPlayer {
 
-namespace {
-YuvoEngine* g_instance = nullptr;
-}
-
-YuvoEngine::YuvoEngine() { g_instance = this; }
-
-YuvoEngine::~YuvoEngine() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-YuvoEngine* YuvoEngine::Instance() { return g_instance; }
-
 Player* YuvoEngine::player() const {
     if (engine::GameObject* go = myPlayer.get()) return go->GetComponent<Player>();
     return nullptr;

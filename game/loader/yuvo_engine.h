@@ -16,21 +16,18 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
+#include "engine/core/single_instance.h"
 #include "game/core/level_access.h"
 
 namespace ProjectHalcyra::YuvoPlayer {
 
 class Player;
 
-class YuvoEngine : public engine::Behaviour {
+class YuvoEngine : public engine::Behaviour, public engine::SingleInstance<YuvoEngine> {
     YUVO_COMPONENT(YuvoEngine, engine::Behaviour)
 public:
     static constexpr const char* kRenderDistanceKey = "settings_game_render_distance";
     static constexpr float kDefaultRenderDistance = 17;
-
-    YuvoEngine();
-    ~YuvoEngine() override;
-    static YuvoEngine* Instance();
 
     bool autoStartLevelAfterLoad = true;
     std::string currLevelVexelSceneName;

@@ -21,18 +21,6 @@
 
 namespace ProjectHalcyra::YuvoPlayer {
 
-namespace {
-Player* g_instance = nullptr;
-}
-
-Player::Player() { g_instance = this; }
-
-Player::~Player() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-Player* Player::Instance() { return g_instance; }
-
 void Player::Awake() {
     if (auto* loader = YuvoEngine::Instance()) loader->myPlayer = gameObject();
     if (!playerMovement) playerMovement = GetComponent<PlayerMovement>();

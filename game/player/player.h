@@ -12,6 +12,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
 #include "engine/math/quaternion.h"
+#include "engine/core/single_instance.h"
 #include "engine/math/vector.h"
 
 namespace engine {
@@ -27,14 +28,10 @@ class PlayerFlashlight;
 class InteractObjectsDetector;
 class GameItemsDetector;
 
-class Player : public engine::Behaviour {
+class Player : public engine::Behaviour, public engine::SingleInstance<Player> {
     YUVO_COMPONENT(Player, engine::Behaviour)
 public:
     static constexpr float kBaseHp = 50;
-
-    Player();
-    ~Player() override;
-    static Player* Instance();
 
     float currHp = kBaseHp;
     float maxHpBonus = 0;

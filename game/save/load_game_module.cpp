@@ -6,18 +6,6 @@
 
 namespace ProjectHalcyra {
 
-namespace {
-LoadGameModule* g_instance = nullptr;
-}
-
-LoadGameModule::LoadGameModule() { g_instance = this; }
-
-LoadGameModule::~LoadGameModule() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-LoadGameModule* LoadGameModule::Instance() { return g_instance; }
-
 std::vector<SaveLoadSlot> LoadGameModule::GetSaveLoadSlotsData() const {
     std::vector<SaveLoadSlot> out(4);
     for (int i = 0; i < 4; ++i) {

@@ -9,6 +9,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
+#include "engine/core/single_instance.h"
 
 namespace ProjectHalcyra {
 
@@ -25,14 +26,10 @@ struct SaveLoadSlot {
     bool isNewGamePlus = false;
 };
 
-class LoadGameModule : public engine::Behaviour {
+class LoadGameModule : public engine::Behaviour, public engine::SingleInstance<LoadGameModule> {
     YUVO_COMPONENT(LoadGameModule, engine::Behaviour)
 public:
     static constexpr const char* kGlobalFile = "global.asset";
-
-    LoadGameModule();
-    ~LoadGameModule() override;
-    static LoadGameModule* Instance();
 
     int slotForLoad = -1;
     std::vector<SaveLoadSlot> slots;

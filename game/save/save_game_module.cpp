@@ -6,18 +6,6 @@
 
 namespace ProjectHalcyra {
 
-namespace {
-SaveGameModule* g_instance = nullptr;
-}
-
-SaveGameModule::SaveGameModule() { g_instance = this; }
-
-SaveGameModule::~SaveGameModule() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-SaveGameModule* SaveGameModule::Instance() { return g_instance; }
-
 std::filesystem::path SaveGameModule::SlotFolder(int slot) {
     return engine::Paths::GameSaveRoot() / ("data" + std::to_string(slot));
 }

@@ -8,17 +8,14 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
+#include "engine/core/single_instance.h"
 
 namespace ProjectHalcyra {
 
-class SaveGameModule : public engine::Behaviour {
+class SaveGameModule : public engine::Behaviour, public engine::SingleInstance<SaveGameModule> {
     YUVO_COMPONENT(SaveGameModule, engine::Behaviour)
 public:
     static constexpr int kTempSlot = 1000;
-
-    SaveGameModule();
-    ~SaveGameModule() override;
-    static SaveGameModule* Instance();
 
     // The save root with its trailing '/'; set when the object starts.
     std::string globalSavePath;

@@ -27,11 +27,6 @@ YUVO_REGISTER(VRAX::SystemNotifications) {
 namespace VRAX {
 
 namespace {
-engine::Ref<SystemNotifications>& Registered() {
-    static engine::Ref<SystemNotifications> instance;
-    return instance;
-}
-
 engine::ui::Image* Background(engine::GameObject* fab) {
     engine::Transform* t = fab ? fab->transform()->GetChild(0) : nullptr;
     return t ? t->gameObject()->GetComponent<engine::ui::Image>() : nullptr;
@@ -42,14 +37,6 @@ engine::ui::Text* Label(engine::GameObject* fab) {
     return t ? t->gameObject()->GetComponent<engine::ui::Text>() : nullptr;
 }
 }  // namespace
-
-SystemNotifications::SystemNotifications() { Registered() = this; }
-
-SystemNotifications::~SystemNotifications() {
-    if (Registered().get() == this) Registered().reset();
-}
-
-SystemNotifications* SystemNotifications::Instance() { return Registered().get(); }
 
 engine::GameObject* SystemNotifications::ToastLayer() const {
     engine::Transform* t = transform()->GetChild(0);

@@ -14,21 +14,17 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/single_instance.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 
 namespace VRAX {
 
-class SystemNotifications : public engine::Behaviour {
+class SystemNotifications : public engine::Behaviour, public engine::SingleInstance<SystemNotifications> {
     YUVO_COMPONENT(SystemNotifications, engine::Behaviour)
 public:
     enum class ShowPosition { Top = 0, Bottom = 1 };
     enum class BackgroundStyle { Squared = 0, Rounded = 1 };
-
-    SystemNotifications();
-    ~SystemNotifications() override;
-    // The single instance; none when there is none.
-    static SystemNotifications* Instance();
 
     float showSpeed = 1;
     float defaultShowTime = 2.5f;

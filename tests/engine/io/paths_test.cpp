@@ -77,11 +77,10 @@ TEST_F(PathsTest, GameAndEditorRootsHangUnderDataAndConfig) {
     EXPECT_EQ(Paths::EditorScreenshotsDir(), fs::path("/d/tavrel/SCREENSHOTS/"));
 }
 
-TEST_F(PathsTest, DataDirOptionMovesEveryRootAndIsTakenOffTheCommandLine) {
+TEST_F(PathsTest, DataDirOverrideMovesEveryRoot) {
     Set("XDG_DATA_HOME", "/d");
     Set("XDG_CONFIG_HOME", "/c");
-    auto rest = Paths::ApplyCommandLine({"yuvo", "--data-dir", "/portable", "--headless"});
-    EXPECT_EQ(rest, (std::vector<std::string>{"yuvo", "--headless"}));
+    Paths::SetDataDirOverride("/portable");
     EXPECT_EQ(Paths::DataHome(), fs::path("/portable/data"));
     EXPECT_EQ(Paths::ConfigHome(), fs::path("/portable/config"));
     EXPECT_EQ(Paths::CacheHome(), fs::path("/portable/cache"));
@@ -89,12 +88,10 @@ TEST_F(PathsTest, DataDirOptionMovesEveryRootAndIsTakenOffTheCommandLine) {
     EXPECT_EQ(Paths::PrefsFile(), fs::path("/portable/config/yuvo/prefs.json"));
     EXPECT_EQ(Paths::EditorLogsDir(), fs::path("/portable/data/tavrel/LOGS/"));
 
-    Paths::ApplyCommandLine({"yuvo", "--data-dir=rel"});
+    Paths::SetDataDirOverride("rel");
     EXPECT_EQ(Paths::DataHome(), fs::current_path() / "rel" / "data");
 
-    // A flag without a value changes nothing and stays for the caller to report.
     Paths::ClearDataDirOverride();
-    EXPECT_EQ(Paths::ApplyCommandLine({"yuvo", "--data-dir"}), (std::vector<std::string>{"yuvo", "--data-dir"}));
     EXPECT_EQ(Paths::DataHome(), fs::path("/d"));
 }
 
