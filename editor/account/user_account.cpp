@@ -4,7 +4,7 @@
 
 namespace Tavrel {
 
-YUVO_REGISTER(UserAccount) {
+YUVO_REGISTER(Tavrel::UserAccount) {
     type.Field("login", &UserAccount::login)
         .Field("firstName", &UserAccount::firstName)
         .Field("lastName", &UserAccount::lastName)

@@ -18,7 +18,7 @@ namespace {
 const std::string kDashes(59, '-');
 }
 
-YUVO_REGISTER(DebugConsole) {
+YUVO_REGISTER(Tavrel::DebugConsole) {
     type.Field("content", &DebugConsole::content)
         .Field("detailText", &DebugConsole::detailText)
         .Field("fab", &DebugConsole::fab)
@@ -31,7 +31,7 @@ YUVO_REGISTER(DebugConsole) {
         .Method("UpdateWindow", &DebugConsole::UpdateWindow);
 }
 
-YUVO_REGISTER(DebugConsoleFab) {
+YUVO_REGISTER(Tavrel::DebugConsoleFab) {
     type.Field("writeTime", &DebugConsoleFab::writeTime)
         .Field("log", &DebugConsoleFab::log)
         .Field("stackTrace", &DebugConsoleFab::stackTrace)

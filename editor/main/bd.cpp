@@ -9,17 +9,17 @@ namespace {
 BD* gInstance = nullptr;
 }
 
-YUVO_REGISTER_RECORD(ModuleBD) {
+YUVO_REGISTER_RECORD(Tavrel::ModuleBD) {
     type.Field("module", &ModuleBD::module).Field("enableInProject", &ModuleBD::enableInProject);
 }
 
-YUVO_REGISTER_RECORD(CursorTexture) {
+YUVO_REGISTER_RECORD(Tavrel::CursorTexture) {
     type.Field("ident", &CursorTexture::ident)
         .Field("cursorTexture", &CursorTexture::cursorTexture)
         .Field("hotSpot", &CursorTexture::hotSpot);
 }
 
-YUVO_REGISTER(BD) { type.Field("modulesBD", &BD::modulesBD).Field("tavrelCursors", &BD::tavrelCursors); }
+YUVO_REGISTER(Tavrel::BD) { type.Field("modulesBD", &BD::modulesBD).Field("tavrelCursors", &BD::tavrelCursors); }
 
 BD::BD() { gInstance = this; }
 BD::~BD() {

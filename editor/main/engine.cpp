@@ -29,12 +29,12 @@ constexpr engine::KeyCode kModuleKeys[] = {engine::KeyCode::Alpha1, engine::KeyC
                                            engine::KeyCode::Alpha7};
 }  // namespace
 
-YUVO_REGISTER_RECORD(TavrelConfig) {
+YUVO_REGISTER_RECORD(Tavrel::TavrelConfig) {
     type.Field("currTavrelVersion", &TavrelConfig::currTavrelVersion)
         .Field("versionInfoUrl", &TavrelConfig::versionInfoUrl);
 }
 
-YUVO_REGISTER(Engine) {
+YUVO_REGISTER(Tavrel::Engine) {
     type.Field("currActiveModule", &Engine::currActiveModule)
         .Field("modulesUiParent", &Engine::modulesUiParent)
         .Field("modulesContentParent", &Engine::modulesContentParent)
@@ -69,7 +69,7 @@ YUVO_REGISTER(Engine) {
         .Method("PlayOpeningTransition", &Engine::PlayOpeningTransition);
 }
 
-YUVO_REGISTER(IsTavrelScene) {
+YUVO_REGISTER(Tavrel::IsTavrelScene) {
     type.Field("isTavrelSceneEvents", &IsTavrelScene::isTavrelSceneEvents)
         .Field("isNotTavrelSceneEvents", &IsTavrelScene::isNotTavrelSceneEvents);
 }

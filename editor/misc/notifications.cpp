@@ -8,8 +8,8 @@
 
 namespace Tavrel {
 
-YUVO_REGISTER(Notifications) { type.Field("fab", &Notifications::fab); }
-YUVO_REGISTER(ConfirmPanel) {
+YUVO_REGISTER(Tavrel::Notifications) { type.Field("fab", &Notifications::fab); }
+YUVO_REGISTER(Tavrel::ConfirmPanel) {
     type.Field("text", &ConfirmPanel::text)
         .Field("confirmButton", &ConfirmPanel::confirmButton)
         .Method("HidePanel", &ConfirmPanel::HidePanel);

@@ -20,7 +20,7 @@ namespace Tavrel {
 
 void MinimizeEditorWindow();  // main_panel_window.cpp
 
-YUVO_REGISTER(MainPanel) {
+YUVO_REGISTER(Tavrel::MainPanel) {
     type.Field("mainButton", &MainPanel::mainButton)
         .Field("projectModulesWindow", &MainPanel::projectModulesWindow)
         .Field("globalVarsEd", &MainPanel::globalVarsEd)
@@ -36,7 +36,7 @@ YUVO_REGISTER(MainPanel) {
         .Method("ClickQuit", &MainPanel::ClickQuit);
 }
 
-YUVO_REGISTER(ProjectModulesWindow) {
+YUVO_REGISTER(Tavrel::ProjectModulesWindow) {
     type.Field("content", &ProjectModulesWindow::content)
         .Field("fab", &ProjectModulesWindow::fab)
         .Field("confirmButton", &ProjectModulesWindow::confirmButton)

@@ -13,7 +13,7 @@
 
 namespace Tavrel {
 
-YUVO_REGISTER(TavrelWorkspaceModule) {
+YUVO_REGISTER(Tavrel::TavrelWorkspaceModule) {
     type.Field("modulesBarButton", &TavrelWorkspaceModule::modulesBarButton)
         .Field("modulesContent", &TavrelWorkspaceModule::modulesContent)
         .Field("moduleIdent", &TavrelWorkspaceModule::moduleIdent)
@@ -26,8 +26,8 @@ YUVO_REGISTER(TavrelWorkspaceModule) {
         .Field("hotkeysWork", &TavrelWorkspaceModule::hotkeysWork)
         .Method("SetActiveHotkeys", &TavrelWorkspaceModule::SetActiveHotkeys);
 }
-YUVO_REGISTER(ModuleLogic) {}
-YUVO_REGISTER(ModulesBarFab) {
+YUVO_REGISTER(Tavrel::ModuleLogic) {}
+YUVO_REGISTER(Tavrel::ModulesBarFab) {
     type.Field("currModule", &ModulesBarFab::currModule)
         .Field("hoverObj", &ModulesBarFab::hoverObj)
         .Field("activeObj", &ModulesBarFab::activeObj)
@@ -37,7 +37,7 @@ YUVO_REGISTER(ModulesBarFab) {
         .Method("ClickUnloadModule", &ModulesBarFab::ClickUnloadModule)
         .Method("ClickPauseModule", &ModulesBarFab::ClickPauseModule);
 }
-YUVO_REGISTER(LoadNewModulePanel) {
+YUVO_REGISTER(Tavrel::LoadNewModulePanel) {
     type.Field("content", &LoadNewModulePanel::content)
         .Field("fab", &LoadNewModulePanel::fab)
         .Field("addNewModuleButton", &LoadNewModulePanel::addNewModuleButton)

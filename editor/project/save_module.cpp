@@ -15,7 +15,7 @@ using ProjectHalcyra::SaveData;
 using ProjectHalcyra::SaveDataNodeParameters;
 using ProjectHalcyra::SaveDataPtr;
 
-YUVO_REGISTER(TavrelSaveModule) {
+YUVO_REGISTER(Tavrel::TavrelSaveModule) {
     type.Field("globalTavrelDataPath", &TavrelSaveModule::globalTavrelDataPath)
         .Field("projectPath", &TavrelSaveModule::projectPath)
         .Field("projectName", &TavrelSaveModule::projectName)
@@ -23,7 +23,7 @@ YUVO_REGISTER(TavrelSaveModule) {
         .Field("createDate", &TavrelSaveModule::createDate)
         .Method("SaveProject", &TavrelSaveModule::SaveProject);
 }
-YUVO_REGISTER(TavrelLoadModule) {}
+YUVO_REGISTER(Tavrel::TavrelLoadModule) {}
 
 namespace {
 

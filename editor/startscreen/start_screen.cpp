@@ -24,7 +24,7 @@ namespace Tavrel {
 
 namespace fs = std::filesystem;
 
-YUVO_REGISTER(StartScreen) {
+YUVO_REGISTER(Tavrel::StartScreen) {
     type.Field("loginPanel", &StartScreen::loginPanel)
         .Field("connectToServerInformer", &StartScreen::connectToServerInformer)
         .Field("availableModulesContent", &StartScreen::availableModulesContent)
@@ -67,11 +67,6 @@ bool ToggleOn(engine::GameObject* row) {
 }
 }  // namespace
 
-void StartScreen::Awake() {
-    // The intro: the default clip when the screen has one, else a pause.
-    auto* anim = gameObject()->GetComponent<engine::Animation>();
-    if (!(anim && anim->Play())) StartCoroutine(Intro());
-}
 
 engine::Routine StartScreen::Intro() {
     co_await engine::WaitForSecondsRealtime(introSeconds);
@@ -79,6 +74,9 @@ engine::Routine StartScreen::Intro() {
 }
 
 void StartScreen::Start() {
+    // The intro: the default clip when the screen has one, else a pause.
+    auto* anim = gameObject()->GetComponent<engine::Animation>();
+    if (!(anim && anim->Play())) StartCoroutine(Intro());
     Engine* e = tavrelEngine.get() ? tavrelEngine.get() : Engine::Instance();
     const std::string program = Engine::ProgramFolder();
     if (e)

@@ -53,7 +53,6 @@ public:
 
     bool IsDamaged(const std::string& projectName) const { return damaged_.count(projectName) > 0; }
 
-    void Awake() override;
     void Start() override;
 
 private:
