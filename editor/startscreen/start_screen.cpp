@@ -133,9 +133,10 @@ void StartScreen::NewProjectNextAfterInputProjectName() {
 }
 
 void StartScreen::NewProjectCompleteCreate() {
-    StartCoroutine(CreateProjectProcess(NameFieldText()));
+    // The notice first: the routine may send the user back to the name window at once.
     PlayFadeHide(ChildAt(gameObject(), kStarterWindow));
     SetChildActive(gameObject(), kCreateNotice, true);
+    StartCoroutine(CreateProjectProcess(NameFieldText()));
 }
 
 void StartScreen::BackToNameWindowWithError() {
