@@ -19,7 +19,23 @@ YUVO_REGISTER_RECORD(Tavrel::CursorTexture) {
         .Field("hotSpot", &CursorTexture::hotSpot);
 }
 
-YUVO_REGISTER(Tavrel::BD) { type.Field("modulesBD", &BD::modulesBD).Field("tavrelCursors", &BD::tavrelCursors); }
+// Registered by hand: the game's catalogue already takes the short name "BD",
+// so scene files name this one "TavrelBD".
+engine::TypeInfo& BD::StaticType() {
+    static engine::TypeInfo* t = nullptr;
+    if (!t) {
+        t = &engine::detail::NewTypeInfo();
+        engine::DefineType<BD, BD::Base>(*t, "Tavrel::TavrelBD", &BD::DescribeType);
+    }
+    return *t;
+}
+BD* BD::AddTo(engine::GameObject* go) { return go->AddComponent<BD>(); }
+namespace {
+const bool kBDRegistered = (BD::StaticType(), true);
+}
+void BD::DescribeType(engine::TypeBuilder<BD>& type) {
+    type.Field("modulesBD", &BD::modulesBD).Field("tavrelCursors", &BD::tavrelCursors);
+}
 
 BD::BD() { gInstance = this; }
 BD::~BD() {
