@@ -187,11 +187,7 @@ void ModulesBarFab::HighlightUnActive() {
     if (auto* a = activeObj.get()) a->SetColor(engine::Color(0, 0, 0, 0));
     if (engine::GameObject* line = ChildAt(gameObject(), "Line")) {
         if (auto* image = line->GetComponent<engine::ui::Image>()) image->SetColor(nonActiveLineColor);
-        if (auto* rt = engine::ui::AsRect(line->transform())) {
-            float width = rt->rect().width;
-            rt->SetSizeDelta({rt->sizeDelta().x, 2});
-            (void)width;
-        }
+        if (auto* rt = engine::ui::AsRect(line->transform())) rt->SetSizeDelta({rt->sizeDelta().x, 2});
     }
 }
 

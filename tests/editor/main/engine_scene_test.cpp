@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/render_settings.h"
 #include "tests/editor/tavrel_fixture.h"
 
 namespace {
@@ -93,6 +94,19 @@ TEST_F(EngineHubTest, StoredResolutionChoiceSetsTheReferenceOnlyForOneAndTwo) {
         auto* scaler = Tavrel::Engine::Instance()->editorCanvasScaler.get();
         ASSERT_TRUE(scaler);
         EXPECT_EQ(scaler->referenceResolution(), engine::Vector2(c.width, c.height)) << c.stored;
+    }
+}
+
+TEST_F(EngineHubTest, ThePointerIsOverTheWindowUpToAndOnItsEdges) {
+    const float w = static_cast<float>(engine::Screen::defaultWidth), h = static_cast<float>(engine::Screen::defaultHeight);
+    struct Case {
+        engine::Vector2 at;
+        bool inside;
+    } cases[] = {{{0, 0}, true}, {{w, h}, true}, {{w / 2, h / 2}, true}, {{-1, 10}, false}, {{w + 1, 5}, false}, {{5, h + 1}, false}};
+    for (const Case& c : cases) {
+        engine::Input::FeedMousePosition(c.at);
+        Step();
+        EXPECT_EQ(hub->IsMouseOverEditorWindow(), c.inside) << c.at.x << ", " << c.at.y;
     }
 }
 

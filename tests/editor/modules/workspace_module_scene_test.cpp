@@ -39,6 +39,26 @@ TEST_F(WorkspaceModulesTest, AddPanelGrowsWithTheEnabledModulesInReverseCatalogu
     EXPECT_FALSE(hub->mainPanel->gameObject()->activeSelf());
 }
 
+TEST_F(WorkspaceModulesTest, AddPanelClosesOnAPressOutsideItOrEscape) {
+    CreateProject("Outside", {true, true, false, false});
+    for (bool escape : {false, true}) {
+        addPanel()->ShowHidePanel(nullptr);
+        Step();
+        ASSERT_TRUE(addPanel()->gameObject()->activeSelf());
+        if (escape) {
+            Press(engine::KeyCode::Escape);
+        } else {
+            engine::Input::FeedMousePosition({1200, 600});
+            engine::Input::FeedMouseButton(0, true);
+            Step();
+            engine::Input::FeedMouseButton(0, false);
+            Step();
+        }
+        EXPECT_FALSE(addPanel()->gameObject()->activeSelf()) << (escape ? "Escape" : "press outside");
+        EXPECT_FALSE(addPanel()->mousePointerOverElement);
+    }
+}
+
 TEST_F(WorkspaceModulesTest, ASingleCopyModuleIsNotOfferedTwice) {
     CreateProject("Single", {true, false, false, false});
     addPanel()->SelectModule("LevelDesigner");
