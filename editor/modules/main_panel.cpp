@@ -188,12 +188,14 @@ void ProjectModulesWindow::ApplyConfirm() {
     if (!e || !bd || !rows) return;
     TavrelSaveModule* save = e->saveModule.get();
     const std::filesystem::path project = save ? save->projectPath : std::string();
-    for (int i = 0; i < rows->transform()->childCount() && i < static_cast<int>(bd->modulesBD.size()); ++i) {
+    for (int i = 0; i < rows->transform()->childCount(); ++i) {
         engine::GameObject* row = rows->transform()->GetChild(i)->gameObject();
         engine::GameObject* t = ChildAt(row, "Toggle");
         auto* toggle = t ? t->GetComponent<engine::ui::Toggle>() : nullptr;
-        if (!toggle) continue;
-        ModuleBD& entry = bd->modulesBD[static_cast<size_t>(i)];
+        // Each row is named by the module it stands for.
+        ModuleBD* found = BD::GetModuleFromBD(row->name());
+        if (!toggle || !found) continue;
+        ModuleBD& entry = *found;
         entry.enableInProject = toggle->isOn();
         TavrelWorkspaceModule* m = entry.module.get();
         if (!m || project.empty()) continue;

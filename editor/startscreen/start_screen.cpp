@@ -146,6 +146,24 @@ void StartScreen::BackToNameWindowWithError() {
     SetChildActive(gameObject(), kNameError, true);
 }
 
+// A folder or file that cannot be made ends the creation: reported, and the
+// user is back at the name window.
+void StartScreen::CreationFailed(const std::string& what) {
+    engine::Log::Error("[TAVREL] the project could not be created: " + what);
+    Notifications::Show(kCreateFailedToast, Notifications::redColor);
+    BackToNameWindowWithError();
+}
+
+bool StartScreen::TryMakeFolders(const std::vector<std::string>& folders) {
+    try {
+        for (const std::string& f : folders) engine::Files::CreateDirectories(f);
+        return true;
+    } catch (const std::exception& ex) {
+        CreationFailed(ex.what());
+        return false;
+    }
+}
+
 engine::Routine StartScreen::CreateProjectProcess(std::string projectName) {
     const std::string P = pathToProjectsFolder + projectName;
     // The name may have been taken, or edited, since the name window.
@@ -153,15 +171,13 @@ engine::Routine StartScreen::CreateProjectProcess(std::string projectName) {
         BackToNameWindowWithError();
         co_return;
     }
-    engine::Files::CreateDirectories(P);
-    engine::Files::CreateDirectories(P + "/ProjectSettings");
+    if (!TryMakeFolders({P, P + "/ProjectSettings"})) co_return;
     co_await engine::WaitForSeconds(kStepSeconds);
 
     UserAccount* account = userAccount.get();
     const std::string creator = account ? account->GetUserName() : std::string(" ");
     // One moment serves the file's dates and the open project's identity.
     const std::string now = GeneralDateText(Clock::Now());
-    BD* bd = BD::Instance();
     engine::GameObject* rows = availableModulesContent.get();
     std::vector<std::string> idents;
     if (rows)
@@ -170,19 +186,24 @@ engine::Routine StartScreen::CreateProjectProcess(std::string projectName) {
             if (ToggleOn(row) && BD::GetModuleFromBD(row->name())) idents.push_back(row->name());
         }
     auto doc = MakeProjectDocument(creator, now, now, idents);
-    ProjectHalcyra::SaveDataEngine::SaveFileViaAbsolutePath(projectName + ".tvp", P, *doc);
+    try {
+        ProjectHalcyra::SaveDataEngine::SaveFileViaAbsolutePath(projectName + ".tvp", P, *doc);
+    } catch (const std::exception& ex) {
+        CreationFailed(ex.what());
+        co_return;
+    }
     co_await engine::WaitForSeconds(kStepSeconds);
 
+    std::vector<std::string> folders;
     for (const std::string& ident : idents) {
         ModuleBD* entry = BD::GetModuleFromBD(ident);
         if (!entry || !entry->module.get()) continue;
         entry->enableInProject = true;
         TavrelWorkspaceModule* m = entry->module.get();
-        if (IsPlainFolderName(m->specialSaveFolder)) engine::Files::CreateDirectories(P + "/" + m->specialSaveFolder);
-        if (IsPlainFolderName(m->settingsSaveFolder))
-            engine::Files::CreateDirectories(P + "/ProjectSettings/" + m->settingsSaveFolder);
+        if (IsPlainFolderName(m->specialSaveFolder)) folders.push_back(P + "/" + m->specialSaveFolder);
+        if (IsPlainFolderName(m->settingsSaveFolder)) folders.push_back(P + "/ProjectSettings/" + m->settingsSaveFolder);
     }
-    (void)bd;
+    if (!TryMakeFolders(folders)) co_return;
     co_await engine::WaitForSeconds(kStepSeconds);
 
     Engine* e = tavrelEngine.get() ? tavrelEngine.get() : Engine::Instance();

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
@@ -21,6 +22,7 @@ public:
     static constexpr float kStepSeconds = 0.5f;
     static constexpr const char* kDamagedText = "Damaged project file";
     static constexpr const char* kDamagedToast = "The project file is damaged and cannot be opened";
+    static constexpr const char* kCreateFailedToast = "The project could not be created";
 
     engine::Ref<engine::GameObject> loginPanel;
     engine::Ref<engine::GameObject> connectToServerInformer;
@@ -59,6 +61,8 @@ private:
     engine::Routine Intro();
     std::string NameFieldText() const;
     void BackToNameWindowWithError();
+    void CreationFailed(const std::string& what);
+    bool TryMakeFolders(const std::vector<std::string>& folders);
     std::set<std::string> damaged_;
 };
 

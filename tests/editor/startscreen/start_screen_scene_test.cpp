@@ -159,6 +159,26 @@ TEST_F(StartScreenTest, ANameTakenDuringCreationReturnsToTheNameWindow) {
     EXPECT_FALSE(Active("[TAVREL]/MAIN"));
 }
 
+TEST_F(StartScreenTest, AProjectThatCannotBeMadeIsReportedAndLeadsBackToTheName) {
+    fs::create_directories(dir / "data/tavrel");
+    std::ofstream(ProjectsDir()) << "a file where the folder should be";
+    start->MainClickNewProject();
+    Get<engine::ui::InputField>(std::string(kNameWindow) + "/InputName")->SetText("blocked");
+    start->NewProjectNextAfterInputProjectName();
+    start->NewProjectCompleteCreate();
+    StepSeconds(3);
+    EXPECT_TRUE(Active(kNameWindow));
+    EXPECT_FALSE(Active("[TAVREL]/StartScreen/NEW_PROJECT/WindowCreateProjectNotification"));
+    EXPECT_FALSE(Active("[TAVREL]/MAIN"));
+    EXPECT_EQ(ReadFile(ProjectsDir()), "a file where the folder should be");
+    engine::Transform* toasts = hub->notifications->transform();
+    ASSERT_EQ(toasts->childCount(), 1);
+    EXPECT_EQ(toasts->GetChild(0)->Find("Back/Text")->gameObject()->GetComponent<engine::ui::Text>()->text(),
+              Tavrel::StartScreen::kCreateFailedToast);
+    EXPECT_NE(ReadFile(Tavrel::DebugConsole::LogFilePath()).find("[!! ERROR !!] [TAVREL] the project could not be created"),
+              std::string::npos);
+}
+
 TEST_F(StartScreenTest, CreationTakesThreeStepsAndMakesTheTickedModulesFolders) {
     start->MainClickNewProject();
     Get<engine::ui::InputField>(std::string(kNameWindow) + "/InputName")->SetText("Steps");
