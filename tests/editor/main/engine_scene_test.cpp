@@ -111,9 +111,22 @@ TEST_F(EngineHubTest, ThePointerIsOverTheWindowUpToAndOnItsEdges) {
 }
 
 TEST_F(EngineHubTest, TheEditorSceneTestNeedsNoHubAndTellsScenesApart) {
+    std::vector<std::string> fired;
+    auto make = [&] {
+        auto* go = engine::GameObject::Create("Shared");
+        go->SetActive(false);
+        auto* c = go->AddComponent<Tavrel::IsTavrelScene>();
+        c->isTavrelSceneEvents.AddListener([&] { fired.push_back("editor"); });
+        c->isNotTavrelSceneEvents.AddListener([&] { fired.push_back("game"); });
+        go->SetActive(true);
+    };
     EXPECT_TRUE(Tavrel::Engine::IsTavrelScene());
+    make();
     engine::SceneManager::LoadScene("Empty");
     EXPECT_FALSE(Tavrel::Engine::IsTavrelScene());
+    EXPECT_EQ(Tavrel::Engine::Instance(), nullptr);
+    make();
+    EXPECT_EQ(fired, (std::vector<std::string>{"editor", "game"}));
 }
 
 }  // namespace

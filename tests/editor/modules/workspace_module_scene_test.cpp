@@ -59,6 +59,35 @@ TEST_F(WorkspaceModulesTest, AddPanelClosesOnAPressOutsideItOrEscape) {
     }
 }
 
+TEST_F(WorkspaceModulesTest, HoverOnABarButtonOffersPauseOnlyForTheActiveModule) {
+    CreateProject("Hover", {true, true, false, false});
+    addPanel()->SelectModule("LevelDesigner");
+    addPanel()->SelectModule("Cartographer");
+    auto modules = hub->GetLoadedModules();
+    engine::ui::PointerEventData data(engine::ui::EventSystem::current());
+    struct Case {
+        int module;
+        bool hover, pause;
+    } cases[] = {{0, true, false}, {1, false, true}};
+    for (const Case& c : cases) {
+        auto* button = modules[c.module]->modulesBarButton->GetComponent<Tavrel::ModulesBarFab>();
+        button->OnPointerEnter(data);
+        EXPECT_TRUE(button->transform()->Find("Buttons/ButtonUnload")->gameObject()->activeSelf());
+        EXPECT_EQ(button->hoverObj->activeSelf(), c.hover) << c.module;
+        EXPECT_EQ(button->transform()->Find("Buttons/ButtonPause")->gameObject()->activeSelf(), c.pause) << c.module;
+        button->OnPointerExit(data);
+        EXPECT_FALSE(button->hoverObj->activeSelf());
+        EXPECT_FALSE(button->transform()->Find("Buttons/ButtonUnload")->gameObject()->activeSelf());
+    }
+    auto* first = modules[0]->modulesBarButton->GetComponent<Tavrel::ModulesBarFab>();
+    first->ActivateModule();
+    EXPECT_EQ(hub->GetActiveModule(), modules[0]);
+    EXPECT_EQ(first->activeObj->color().a > 0, true) << "the active look";
+    auto* second = modules[1]->modulesBarButton->GetComponent<Tavrel::ModulesBarFab>();
+    EXPECT_EQ(second->activeObj->color(), engine::Color(0, 0, 0, 0));
+    EXPECT_FLOAT_EQ(engine::ui::AsRect(second->transform()->Find("Line"))->sizeDelta().y, 2);
+}
+
 TEST_F(WorkspaceModulesTest, ASingleCopyModuleIsNotOfferedTwice) {
     CreateProject("Single", {true, false, false, false});
     addPanel()->SelectModule("LevelDesigner");
