@@ -79,7 +79,9 @@ void MainPanel::ClickOpenProjectFolder() {
 }
 
 void MainPanel::ClickCloseProject() {
-    ConfirmPanel::Show(kCloseQuestion, [] { engine::SceneManager::LoadScene(Engine::kSceneName); });
+    // Queued, not at once: the click that confirms is still being handled by
+    // objects of the scene the load replaces.
+    ConfirmPanel::Show(kCloseQuestion, [] { engine::SceneManager::LoadSceneAsync(Engine::kSceneName); });
 }
 
 void MainPanel::ClickMinimize() { MinimizeEditorWindow(); }

@@ -72,7 +72,8 @@ TEST_F(ToastsAndConfirmTest, CloseProjectAndQuitAskBeforeActing) {
     EXPECT_FALSE(engine::Application::isQuitting());
     hub->mainPanel->ClickCloseProject();
     hub->confirmPanel->confirmButton->onClick.Invoke();
-    Step();
+    EXPECT_EQ(Tavrel::Engine::Instance(), hub) << "the load waits for the frame";
+    Step(5);
     auto* fresh = Tavrel::Engine::Instance();
     ASSERT_TRUE(fresh);
     EXPECT_TRUE(fresh->saveModule->projectName.empty()) << "the scene was loaded again";
