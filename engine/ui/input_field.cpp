@@ -61,7 +61,6 @@ constexpr KeyCode kRepeatKeys[] = {KeyCode::Backspace, KeyCode::Delete, KeyCode:
                                    KeyCode::UpArrow, KeyCode::DownArrow};
 constexpr double kRepeatDelay = 0.5, kRepeatInterval = 0.05;
 
-
 // The one composition of the input method, and the field that has focus.
 struct Composition {
     std::string text;
