@@ -113,6 +113,14 @@ void RegisterBuiltIns() {
         if (!NeedArgs(c, 1, "frames N") || !ParseFloat(c.args[0], n)) return Fail(c, "frames needs a count");
         return c.framesInCommand >= static_cast<int>(n) ? S::Done : S::Wait;
     };
+    cmds["type"] = [](C& c) {  // typed text, read by the selected input field on the next frame
+        if (!NeedArgs(c, 1, "type TEXT")) return S::Fail;
+        if (c.framesInCommand == 0) {
+            Input::FeedText(c.args[0]);
+            return S::Wait;
+        }
+        return S::Done;
+    };
     cmds["key_down"] = [](C& c) {
         if (!NeedArgs(c, 1, "key_down KEY")) return S::Fail;
         KeyCode k = KeyFromName(c.args[0]);

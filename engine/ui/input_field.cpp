@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SDL2/SDL.h>
+
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
@@ -58,6 +60,58 @@ constexpr char32_t kEmailSpecial[] = U"!#$%&'*+-/=?^_`{|}~";
 constexpr KeyCode kRepeatKeys[] = {KeyCode::Backspace, KeyCode::Delete, KeyCode::LeftArrow, KeyCode::RightArrow,
                                    KeyCode::UpArrow, KeyCode::DownArrow};
 constexpr double kRepeatDelay = 0.5, kRepeatInterval = 0.05;
+
+// The one composition of the input method, and the field that has focus.
+struct Composition {
+    std::string text;
+    int cursor = 0;
+};
+Composition& CurrentComposition() {
+    static Composition c;
+    return c;
+}
+Ref<InputField>& FocusedField() {
+    static Ref<InputField> f;
+    return f;
+}
+
+int SDLCALL WatchInputMethod(void*, SDL_Event* e) {
+    switch (e->type) {
+        case SDL_TEXTEDITING: InputField::SetComposition(e->edit.text, e->edit.start); break;
+        case SDL_TEXTEDITING_EXT: InputField::SetComposition(e->editExt.text ? e->editExt.text : "", e->editExt.start); break;
+        case SDL_TEXTINPUT: InputField::SetComposition({}, 0); break;
+        default: break;
+    }
+    return 1;
+}
+
+// Hooks the input method's events once SDL's video is up.
+void WatchInputMethodOnce() {
+    static bool installed = false;
+    if (installed || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    installed = true;
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    SDL_AddEventWatch(WatchInputMethod, nullptr);
+}
+
+// Screen pixels (origin lower left) to the window's points (origin upper left).
+void SendTextInputRect(Rect r) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    SDL_Window* w = SDL_GetKeyboardFocus();
+    if (!w) return;
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(w, &ww, &wh);
+    SDL_GL_GetDrawableSize(w, &dw, &dh);
+    const float sx = dw > 0 ? static_cast<float>(ww) / static_cast<float>(dw) : 1.0f;
+    const float sy = dh > 0 ? static_cast<float>(wh) / static_cast<float>(dh) : 1.0f;
+    SDL_Rect rect;
+    rect.x = static_cast<int>(r.xMin() * sx);
+    rect.y = static_cast<int>((static_cast<float>(dh) - r.yMax()) * sy);
+    rect.w = std::max(1, static_cast<int>(r.width * sx));
+    rect.h = std::max(1, static_cast<int>(r.height * sy));
+    SDL_SetTextInputRect(&rect);
+}
 
 }  // namespace
 
@@ -267,7 +321,32 @@ void InputField::PrepareTextComponent() {
     if (isActiveAndEnabled()) t->SetDecorator(this);
 }
 
+void InputField::SetComposition(std::string text, int cursor) {
+    Composition& c = CurrentComposition();
+    const int len = Length(text);
+    c.text = std::move(text);
+    c.cursor = std::clamp(cursor, 0, len);
+    if (InputField* f = FocusedField().get()) f->UpdateLabel();
+}
+
+const std::string& InputField::composition() { return CurrentComposition().text; }
+int InputField::compositionCursor() { return CurrentComposition().cursor; }
+
+bool InputField::composing() const {
+    return allowInput_ && !readOnly_ && inputType_ != InputType::Password && FocusedField().get() == this &&
+           !CurrentComposition().text.empty();
+}
+
 std::string InputField::DisplayText() const {
+    if (composing()) {
+        // The composed text sits at the caret until the input method commits it.
+        // A selection is shown as already replaced by it.
+        std::u32string s = Decode(text_);
+        const int n = static_cast<int>(s.size());
+        const int from = std::clamp(std::min(anchor_, focus_), 0, n), to = std::clamp(std::max(anchor_, focus_), 0, n);
+        s.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), Decode(CurrentComposition().text));
+        return Encode(s);
+    }
     if (inputType_ != InputType::Password) return text_;
     std::string out;
     int n = Length(text_);
@@ -295,7 +374,8 @@ void InputField::UpdateLabel() {
         Rect r = t->rectTransform()->rect();
         int len = static_cast<int>(l.carets.size()) - 1;
         if (len >= 0) {
-            const CaretPosition& c = l.carets[std::clamp(focus_, 0, len)];
+            const int caret = composing() ? std::min(anchor_, focus_) + CurrentComposition().cursor : focus_;
+            const CaretPosition& c = l.carets[std::clamp(caret, 0, len)];
             if (!multiLine()) {
                 if (l.size.x > r.width) {
                     float x = c.position.x;
@@ -310,6 +390,31 @@ void InputField::UpdateLabel() {
         }
     }
     t->SetVerticesDirty();
+    PlaceTextInputRect();
+}
+
+Rect InputField::CaretScreenRect() const {
+    Text* t = textComponent_.get();
+    if (!t || !allowInput_) return {};
+    const TextLayoutResult& l = t->layout();
+    if (l.carets.empty()) return {};
+    const int caret = composing() ? std::min(anchor_, focus_) + CurrentComposition().cursor : focus_;
+    const CaretPosition& c = l.carets[std::clamp(caret, 0, static_cast<int>(l.carets.size()) - 1)];
+    const Vector2 p = c.position + drawOffset_;
+    const Vector3 a = t->rectTransform()->TransformPoint(Vector3(p.x, p.y, 0));
+    const Vector3 b = t->rectTransform()->TransformPoint(Vector3(p.x + static_cast<float>(std::max(1, caretWidth)), p.y + c.height, 0));
+    return Rect::MinMaxRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+}
+
+void InputField::PlaceTextInputRect() {
+    if (!allowInput_ || FocusedField().get() != this) return;
+    const Rect r = CaretScreenRect();
+    if (r == lastInputRect_) return;
+    lastInputRect_ = r;
+    if (textInputRectSink)
+        textInputRectSink(r);
+    else
+        SendTextInputRect(r);
 }
 
 // ---- focus ----
@@ -317,6 +422,12 @@ void InputField::UpdateLabel() {
 void InputField::ActivateInputField() {
     if (!textComponent_ || !isActiveAndEnabled() || !IsInteractable() || allowInput_) return;
     allowInput_ = true;
+    WatchInputMethodOnce();
+    if (FocusedField().get() != this) {
+        FocusedField() = Ref<InputField>(this);
+        CurrentComposition() = {};
+    }
+    lastInputRect_ = Rect(-1, -1, -1, -1);
     originalText_ = text_;
     wasCanceled_ = false;
     int len = Length(text_);
@@ -334,6 +445,11 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
     if (!allowInput_) return;
     allowInput_ = false;
+    if (FocusedField().get() == this) {
+        // An unfinished composition is dropped with the focus.
+        FocusedField() = nullptr;
+        CurrentComposition() = {};
+    }
     if (wasCanceled_) Set(originalText_, true);
     wasCanceled_ = false;
     anchor_ = focus_ = 0;
@@ -581,6 +697,11 @@ void InputField::OnUpdateSelected(BaseEventData& e) {
     bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
     bool used = false;
     if (repeatKey_ && !Input::GetKey(static_cast<KeyCode>(repeatKey_))) repeatKey_ = 0;
+    // While the input method composes, its keys (Enter, Escape, arrows) are its own.
+    if (composing()) {
+        e.Use();
+        return;
+    }
 
     if (Input::GetKeyDown(KeyCode::Escape)) {
         wasCanceled_ = true;
@@ -743,6 +864,22 @@ bool InputField::CaretVisible() const {
 Vector2 InputField::TextOffset() const { return allowInput_ ? drawOffset_ : Vector2{}; }
 
 void InputField::DecorateUnder(const TextLayoutResult& l, std::vector<UIQuad>& quads) {
+    if (composing() && !l.carets.empty()) {
+        // The composed text is underlined where it stands.
+        const int last = static_cast<int>(l.carets.size()) - 1;
+        const int from = std::min(anchor_, focus_);
+        const int a = std::clamp(from, 0, last);
+        const int b = std::clamp(from + Length(CurrentComposition().text), 0, last);
+        Color color = textComponent_ ? textComponent_->color() : caretColor;
+        for (int i = a; i < b; ++i) {
+            const CaretPosition& c0 = l.carets[i];
+            const CaretPosition& c1 = l.carets[i + 1];
+            if (c1.position.y != c0.position.y) continue;  // a wrapped line starts anew
+            Vector2 mn{c0.position.x, c0.position.y}, mx{c1.position.x, c0.position.y + 1};
+            quads.push_back(MakeQuad(mn + drawOffset_, mx + drawOffset_, {0, 0}, {1, 1}, color));
+        }
+        return;
+    }
     if (!allowInput_ || !hasSelection() || l.carets.empty()) return;
     int last = static_cast<int>(l.carets.size()) - 1;
     int a = std::clamp(std::min(anchor_, focus_), 0, last), b = std::clamp(std::max(anchor_, focus_), 0, last);
@@ -757,8 +894,10 @@ void InputField::DecorateUnder(const TextLayoutResult& l, std::vector<UIQuad>& q
 }
 
 void InputField::DecorateOver(const TextLayoutResult& l, std::vector<UIQuad>& quads) {
-    if (!allowInput_ || hasSelection() || !CaretVisible() || l.carets.empty()) return;
-    const CaretPosition& c = l.carets[std::clamp(focus_, 0, static_cast<int>(l.carets.size()) - 1)];
+    const bool inComposition = composing();
+    if (!allowInput_ || (hasSelection() && !inComposition) || !CaretVisible() || l.carets.empty()) return;
+    const int caret = inComposition ? std::min(anchor_, focus_) + CurrentComposition().cursor : focus_;
+    const CaretPosition& c = l.carets[std::clamp(caret, 0, static_cast<int>(l.carets.size()) - 1)];
     Color color = customCaretColor ? caretColor : (textComponent_ ? textComponent_->color() : caretColor);
     Vector2 mn = c.position + drawOffset_;
     Vector2 mx{mn.x + static_cast<float>(std::max(1, caretWidth)), mn.y + c.height};

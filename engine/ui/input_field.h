@@ -90,6 +90,22 @@ public:
     // Applies one typed character as if it came from the keyboard.
     void ProcessTypedCharacter(char32_t c);
 
+    // Input-method composition (Chinese, Japanese, Korean): the text being
+    // composed, not yet part of the field's text, is shown at the caret of
+    // the focused field, underlined, with the caret at `cursor` characters
+    // into it; the input method's candidate box is placed at that caret. An
+    // empty text ends the composition. The desktop feeds it from SDL
+    // (SDL_TEXTEDITING); tests feed it directly.
+    static void SetComposition(std::string text, int cursor);
+    static const std::string& composition();
+    static int compositionCursor();
+    // Where the candidate box goes: the caret of the focused field in screen
+    // pixels (origin lower left). Replaced by tests; the default hands the
+    // rectangle to SDL_SetTextInputRect while a window is up.
+    static inline std::function<void(Rect)> textInputRectSink;
+    // The caret rectangle of this field while it has focus.
+    Rect CaretScreenRect() const;
+
     void OnPointerDown(PointerEventData& eventData) override;
     void OnPointerClick(PointerEventData& eventData) override;
     void OnBeginDrag(PointerEventData& eventData) override;
@@ -128,6 +144,8 @@ private:
     void RestartBlink();
     // Returns true when the key should act this frame (pressed, or held long enough to repeat).
     bool KeyAct(int key);
+    bool composing() const;
+    void PlaceTextInputRect();
 
     std::string text_;
     Ref<Text> textComponent_;
@@ -148,6 +166,8 @@ private:
     Vector2 drawOffset_;
     int repeatKey_ = 0;
     double repeatNext_ = 0;
+    std::string shownComposition_;
+    Rect lastInputRect_{-1, -1, -1, -1};
 };
 
 }  // namespace engine::ui
