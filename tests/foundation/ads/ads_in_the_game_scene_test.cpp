@@ -22,6 +22,7 @@
 #include "game/loader/yuvo_engine.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/first_start_fixture.h"
 
 namespace adsgame {
 
@@ -45,22 +46,8 @@ using ProjectHalcyra::YuvoPlayer::YuvoEngine;
 
 constexpr float kDt = 0.05f;
 
-class AdsInTheGameTest : public testsupport::EngineTest {
+class AdsInTheGameTest : public testsupport::FirstStartTestBase {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::Paths::SetDataDirOverride(dir.path());
-        engine::PlayerPrefs::UseFile(dir / "prefs.json");
-        engine::PlayerPrefs::SetInt("GDPR", 1);
-        engine::Net::SetReachabilityOverride(engine::NetworkReachability::None);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::Net::ClearReachabilityOverride();
-        engine::PlayerPrefs::UseFile({});
-        engine::Paths::ClearDataDirOverride();
-    }
-
     // Steps until `done`, at most `seconds` of frames.
     bool StepUntil(const std::function<bool()>& done, float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / kDt) && !done(); ++i) Step(1, kDt);
@@ -98,7 +85,6 @@ protected:
         EXPECT_FALSE(Active("HouseAd"));
     }
 
-    testing_support::ScratchDir dir;
     VRAX::AdsManager* front = nullptr;
 };
 

@@ -14,6 +14,7 @@
 #include "foundation/localization/vrax_localizator.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/first_start_fixture.h"
 
 using engine::DateTime;
 using engine::NotificationPermission;
@@ -230,23 +231,7 @@ TEST_F(NotificationsTest, DueNotificationsAreDeliveredOnTheNextFrame) {
 
 namespace {
 
-class StartupNotificationsTest : public testsupport::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::Paths::SetDataDirOverride(dir.path());
-        PlayerPrefs::UseFile(dir / "prefs.json");
-        PlayerPrefs::SetInt("GDPR", 1);
-        engine::Net::SetReachabilityOverride(engine::NetworkReachability::None);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::Net::ClearReachabilityOverride();
-        PlayerPrefs::UseFile({});
-        engine::Paths::ClearDataDirOverride();
-    }
-    testing_support::ScratchDir dir;
-};
+class StartupNotificationsTest : public testsupport::FirstStartTestBase {};
 
 TEST_F(StartupNotificationsTest, TheStartupSceneSchedulesItsRemindersAndNobodySaysYesForThePlayer) {
     ASSERT_TRUE(engine::SceneManager::LoadScene("Initialize"));

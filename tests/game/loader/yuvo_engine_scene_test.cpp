@@ -17,6 +17,7 @@
 #include "game/player/player.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/first_start_fixture.h"
 
 namespace {
 
@@ -157,23 +158,7 @@ TEST_F(LoaderTest, TheProviderHoldsItsRoomWeaklyAndTheLevelSwitchEntersTheTarget
 
 // The real scenes: a first start with no save ends in "Yuvo Player" with
 // "Intro" and "House" loaded, "House" current and its first room's ambience.
-class FirstStartTest : public testsupport::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::Paths::SetDataDirOverride(dir.path());
-        engine::PlayerPrefs::UseFile(dir / "prefs.json");
-        engine::PlayerPrefs::SetInt("GDPR", 1);
-        engine::Net::SetReachabilityOverride(engine::NetworkReachability::None);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::Net::ClearReachabilityOverride();
-        engine::PlayerPrefs::UseFile({});
-        engine::Paths::ClearDataDirOverride();
-    }
-    testing_support::ScratchDir dir;
-};
+class FirstStartTest : public testsupport::FirstStartTestBase {};
 
 TEST_F(FirstStartTest, WithNoSaveTheStartupReachesTheHouseInThePlayerScene) {
     ASSERT_TRUE(engine::SceneManager::LoadScene("Initialize"));

@@ -15,6 +15,7 @@
 #include "foundation/savedata/save_data_engine.h"
 #include "game/startup/game_data_text.h"
 #include "tests/game/startup/startup_fixture.h"
+#include "tests/support/first_start_fixture.h"
 
 YUVO_REGISTER(startuptest::TestLabel) { type.Field("text", &startuptest::TestLabel::text); }
 YUVO_REGISTER(startuptest::TestSlider) { type.Field("value", &startuptest::TestSlider::value); }
@@ -284,27 +285,16 @@ TEST_F(InitializeSceneTest, ADamagedSaveCountsAsNoSave) {
 }
 
 // The real start-up scene, offline, on a first start with consent given.
-class RealStartupTest : public testsupport::EngineTest {
+class RealStartupTest : public testsupport::FirstStartTestBase {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::Paths::SetDataDirOverride(dir.path());
-        PlayerPrefs::UseFile(dir / "prefs.json");
-        PlayerPrefs::SetInt("GDPR", 1);
-        engine::Net::SetReachabilityOverride(engine::NetworkReachability::None);
-    }
     void TearDown() override {
-        EngineTest::TearDown();
+        FirstStartTestBase::TearDown();
         VRAX::VRAXLocalizator::deviceLocaleSource = nullptr;
-        engine::Net::ClearReachabilityOverride();
-        PlayerPrefs::UseFile({});
-        engine::Paths::ClearDataDirOverride();
     }
     static float Alpha(engine::GameObject* go) {
         engine::Value v = ProjectHalcyra::GetWidgetField(go, "alpha");
         return v.IsNone() ? -1 : v.AsFloat();
     }
-    testing_support::ScratchDir dir;
 };
 
 TEST_F(RealStartupTest, TheFadeToBlackRunsOnceThenTheNewGameStaysCoveredUntilTheHouseHasLoaded) {
