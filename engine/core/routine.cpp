@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 // Free lists of frames in size classes of 64 bytes up to 1 KB, carved from
-// 64 KB blocks that live as long as the thread; larger frames use the heap.
+// 64 KB blocks that are kept for the life of the process; larger frames use the heap.
 constexpr std::size_t kFrameGrain = 64;
 constexpr std::size_t kFrameClasses = 16;
 constexpr std::size_t kFrameBlock = 64 * 1024;
@@ -32,7 +32,7 @@ struct FramePool {
         }
         const std::size_t bytes = (cls + 1) * kFrameGrain;
         if (left < bytes) {
-            blocks.push_back(std::unique_ptr<std::byte[]>(new (std::align_val_t(kFrameGrain)) std::byte[kFrameBlock]));
+            blocks.push_back(std::make_unique<std::byte[]>(kFrameBlock));  // new[] aligns for any frame
             cur = blocks.back().get();
             left = kFrameBlock;
         }
@@ -48,9 +48,10 @@ struct FramePool {
     }
 };
 
+// Never destroyed: frames may still be freed while statics go down.
 FramePool& Pool() {
-    thread_local FramePool pool;
-    return pool;
+    thread_local FramePool* pool = new FramePool;
+    return *pool;
 }
 }  // namespace
 

@@ -129,6 +129,8 @@ void World::EnableBehaviour(Behaviour* b) {
     b->live_ = true;
     b->updateSlot_ = static_cast<int>(updateList.size());
     updateList.push_back(b);
+    updateReady_.resize(updateList.size());
+    updateReady_.back() = b->started_ && !b->IsPendingDestroy();
     if (!b->started_) startQueue.emplace_back(b);
     Guard(b, "OnEnable", [&] { b->OnEnable(); });
 }
@@ -142,6 +144,17 @@ void World::DisableBehaviour(Behaviour* b) {
     needsCompact_ = true;
     StopRoutinesOf(b);
     Guard(b, "OnDisable", [&] { b->OnDisable(); });
+}
+
+void World::SetUpdateReady(Behaviour* b, bool on) {
+    const int slot = b->updateSlot_;
+    if (slot >= 0 && slot < static_cast<int>(updateList.size()) && updateList[slot] == b)
+        updateReady_[slot] = on && b->started_ && !b->IsPendingDestroy();
+}
+
+void World::MarkComponentPending(Component* c) {
+    c->MarkPendingDestroy();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) SetUpdateReady(b, false);
 }
 
 void World::OnAttached(GameObject* go, Component* c) {
@@ -158,12 +171,15 @@ void World::OnAttached(GameObject* go, Component* c) {
 void World::CompactUpdateList() {
     if (!needsCompact_ || updateDepth_ > 0) return;
     size_t out = 0;
+    updateReady_.resize(updateList.size());
     for (size_t i = 0; i < updateList.size(); ++i)
         if (Behaviour* b = updateList[i]) {
             b->updateSlot_ = static_cast<int>(out);
+            updateReady_[out] = updateReady_[i];
             updateList[out++] = b;
         }
     updateList.resize(out);
+    updateReady_.resize(out);
     needsCompact_ = false;
 }
 
@@ -175,6 +191,7 @@ void World::RunStarts() {
             Behaviour* b = ref.get();
             if (!b || b->started_ || !b->live_ || b->IsPendingDestroy()) continue;
             b->started_ = true;
+            SetUpdateReady(b, true);
             Guard(b, "Start", [&] { b->Start(); });
         }
     }
@@ -183,16 +200,21 @@ void World::RunStarts() {
 // One pass over the live behaviours. A single try block covers the loop (an
 // exception resumes the loop after the behaviour that raised it), which keeps
 // the per-behaviour cost at a plain virtual call.
+// Most behaviours override their callbacks: guessing the base's empty one
+// only adds a compare per call.
+#define YUVO_PLAIN_CALLS __attribute__((optimize("no-devirtualize-speculatively")))
+
 template <class F>
-void World::Pass(const char* what, F call) {
+YUVO_PLAIN_CALLS void World::Pass(const char* what, F call) {
     ++updateDepth_;
     const size_t n = updateList.size();
+    updateReady_.resize(n);
     size_t i = 0;
     while (i < n) {
         try {
-            for (; i < n; ++i) {
-                Behaviour* b = updateList[i];
-                if (b && b->started_ && !b->IsPendingDestroy()) call(b);
+            for (; i < n; ++i) {  // a call may grow the lists: no pointers into them are kept
+                if (updateReady_[i])
+                    if (Behaviour* b = updateList[i]) call(b);
             }
         } catch (const std::exception& e) {
             LogCallbackError(updateList[i], what, e.what());
@@ -206,15 +228,15 @@ void World::Pass(const char* what, F call) {
     CompactUpdateList();
 }
 
-void World::RunUpdate() {
+YUVO_PLAIN_CALLS void World::RunUpdate() {
     Pass("Update", [](Behaviour* b) { b->Update(); });
 }
 
-void World::RunLateUpdate() {
+YUVO_PLAIN_CALLS void World::RunLateUpdate() {
     Pass("LateUpdate", [](Behaviour* b) { b->LateUpdate(); });
 }
 
-void World::RunFixedUpdate() {
+YUVO_PLAIN_CALLS void World::RunFixedUpdate() {
     Pass("FixedUpdate", [](Behaviour* b) { b->FixedUpdate(); });
 }
 
@@ -577,7 +599,7 @@ void World::QueueDestroy(Object* obj) {
         Log::Error("[Destroy] a transform cannot be destroyed; destroy its object instead");
         return;
     }
-    c->MarkPendingDestroy();
+    MarkComponentPending(c);
     pendingComponents.push_back(c);
 }
 
@@ -592,7 +614,7 @@ void World::QueueDestroy(Object* obj, float delay) {
 
 void World::MarkTreePending(GameObject* go) {
     go->MarkPendingDestroy();
-    for (auto& c : go->components_) c->MarkPendingDestroy();
+    for (auto& c : go->components_) MarkComponentPending(c.get());
     for (auto& ch : go->children_) MarkTreePending(ch.get());
 }
 
@@ -708,6 +730,7 @@ void World::Reset() {
     timedDestroys.clear();
     invokes.clear();
     updateList.clear();
+    updateReady_.clear();
     startQueue.clear();
     activeScene = nullptr;
     dontDestroyScene = nullptr;

@@ -158,6 +158,11 @@ private:
     WaitList frameWaits_, conditionWaits_, woken_, endOfFrameWaits_, fixedWaits_;
     std::vector<Timer> gameTimers_, realTimers_;  // min-heaps by due time
     WaitList pass_, extras_;                       // scratch of a pass
+    // Beside updateList: 1 where the behaviour has started and is not being
+    // destroyed, so that the pass reads no flags from the objects themselves.
+    std::vector<unsigned char> updateReady_;
+    void SetUpdateReady(Behaviour* b, bool on);
+    void MarkComponentPending(Component* c);
     int updateDepth_ = 0;
     bool needsCompact_ = false;
     void CompactUpdateList();
