@@ -50,15 +50,16 @@ struct Grid {
     Canvas* canvas = nullptr;
 };
 
-// 20 columns of 100 buttons: 2,000 widgets, 4,000 graphics.
-Grid BuildGrid() {
+// Columns of 100 buttons (20: 2,000 widgets, 4,000 graphics).
+Grid BuildGrid(int columnCount = 20) {
     Grid g;
     g.canvas = UIFactory::CreateCanvas("Canvas", {1920, 1080}, 0.5f);
     UIFactory::CreateEventSystem();
     RectTransform* root = UIFactory::CreateStretched(g.canvas->transform(), "Columns");
     root->gameObject()->AddComponent<HorizontalLayoutGroup>()->SetSpacing(4);
-    for (int c = 0; c < 20; ++c) {
-        RectTransform* col = UIFactory::CreateRect(root, "Column" + std::to_string(c), {90, 1080});
+    const float width = std::min(90.0f, 1920.0f / static_cast<float>(columnCount) - 4);
+    for (int c = 0; c < columnCount; ++c) {
+        RectTransform* col = UIFactory::CreateRect(root, "Column" + std::to_string(c), {width, 1080});
         auto* v = col->gameObject()->AddComponent<VerticalLayoutGroup>();
         v->SetSpacing(1);
         g.columns.push_back(v);
@@ -96,6 +97,55 @@ void BM_Frame2000Unchanged(benchmark::State& state) {
     Application::Shutdown();
 }
 BENCHMARK(BM_Frame2000Unchanged)->Unit(benchmark::kMicrosecond);
+
+// The unchanged frame at 500, 2,000 and 8,000 widgets: "us/widget" should
+// stay flat.
+void BM_FrameUnchangedPerWidget(benchmark::State& state) {
+    FreshEngine();
+    const int widgets = static_cast<int>(state.range(0));
+    Grid g = BuildGrid(widgets / 100);
+    std::mt19937 rng(1);
+    for (auto _ : state) {
+        MovePointer(rng);
+        Application::Step(kDt);
+    }
+    state.counters["us/widget"] = benchmark::Counter(static_cast<double>(widgets) * 1e-6,
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+    Application::Shutdown();
+}
+BENCHMARK(BM_FrameUnchangedPerWidget)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+// The editor's heaviest window: a hierarchy list of 2,000 rows (an image and
+// a label each) in a scroll view, scrolled every frame, the pointer over it.
+// Goal: under 1 ms a frame.
+void BM_HierarchyList2000Scrolling(benchmark::State& state) {
+    FreshEngine();
+    Canvas* canvas = UIFactory::CreateCanvas("Editor", {1920, 1080}, 0.5f);
+    UIFactory::CreateEventSystem();
+    ScrollRect* view = UIFactory::CreateScrollView(canvas->transform(), "Hierarchy", {360, 1000});
+    RectTransform* content = view->content();
+    constexpr int kRows = 2000;
+    constexpr float kRowHeight = 20;
+    content->SetSizeDelta({0, kRows * kRowHeight});
+    auto* v = content->gameObject()->AddComponent<VerticalLayoutGroup>();
+    v->SetChildForceExpandHeight(false);
+    for (int r = 0; r < kRows; ++r)
+        UIFactory::CreateButton(content, "Row" + std::to_string(r), "GameObject " + std::to_string(r),
+                                {340, kRowHeight});
+    Application::Step(kDt);
+    std::mt19937 rng(5);
+    int frame = 0;
+    auto l0 = UISystem::Get().layoutRebuildCount(), c0 = UISystem::Get().canvasRebuildCount();
+    for (auto _ : state) {
+        view->SetVerticalNormalizedPosition(1.0f - static_cast<float>(frame++ % 500) / 500.0f);
+        MovePointer(rng);
+        Application::Step(kDt);
+    }
+    Report(state, l0, c0);
+    Application::Shutdown();
+}
+BENCHMARK(BM_HierarchyList2000Scrolling)->Unit(benchmark::kMicrosecond);
 
 // One label of one column changes each frame: that column lays out again.
 void BM_Frame2000OneLabel(benchmark::State& state) {

@@ -178,7 +178,7 @@ void UISystem::PerformLayout() {
     // Layout may have moved rects: the canvases look at their trees again (a
     // moved rect places its subtree again; a resized one only re-emits its
     // own quads).
-    layoutRan_ = true;
+    if (!roots.empty()) layoutRan_ = true;
 }
 
 void UISystem::UpdateIfDirty() {
