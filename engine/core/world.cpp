@@ -229,15 +229,15 @@ YUVO_PLAIN_CALLS void World::Pass(const char* what, F call) {
 }
 
 YUVO_PLAIN_CALLS void World::RunUpdate() {
-    Pass("Update", [](Behaviour* b) { b->Update(); });
+    Pass("Update", [](Behaviour* b) YUVO_PLAIN_CALLS { b->Update(); });
 }
 
 YUVO_PLAIN_CALLS void World::RunLateUpdate() {
-    Pass("LateUpdate", [](Behaviour* b) { b->LateUpdate(); });
+    Pass("LateUpdate", [](Behaviour* b) YUVO_PLAIN_CALLS { b->LateUpdate(); });
 }
 
 YUVO_PLAIN_CALLS void World::RunFixedUpdate() {
-    Pass("FixedUpdate", [](Behaviour* b) { b->FixedUpdate(); });
+    Pass("FixedUpdate", [](Behaviour* b) YUVO_PLAIN_CALLS { b->FixedUpdate(); });
 }
 
 // ---- routines ----

@@ -539,8 +539,8 @@ void UISystem::RaycastAll(Vector2 sp, std::vector<RaycastResult>& out) {
         if (world && !cam) continue;
         Ray ray = world ? cam->ScreenPointToRay(sp) : Ray();
         for (auto t = unit->targets_.rbegin(); t != unit->targets_.rend(); ++t) {
-            Graphic* g = t->graphic;
-            if (!g->IsAlive() || !g->isActiveAndEnabled()) continue;
+            // The shape first: it reads only the target list; the graphic's
+            // own state (scattered in memory) is read for hits alone.
             float distance = 0;
             Vector3 point{sp.x, sp.y, 0};
             if (world) {
@@ -551,6 +551,8 @@ void UISystem::RaycastAll(Vector2 sp, std::vector<RaycastResult>& out) {
                                    sp.y < t->clipRect.yMin() || sp.y > t->clipRect.yMax()))
                     continue;
             }
+            Graphic* g = t->graphic;
+            if (!g->IsAlive() || !g->isActiveAndEnabled()) continue;
             RaycastResult r;
             r.gameObject = Ref<GameObject>(g->gameObject());
             r.graphic = Ref<Graphic>(g);
