@@ -488,6 +488,14 @@ void World::RunRoutines(WaitSpec::Kind phase) {
             heap.pop_back();
         }
     };
+    // Stopped routines leave their timers behind until due: drop them when
+    // they outnumber the live routines.
+    const size_t live = routines_.size() - freeSlots_.size();
+    for (std::vector<Timer>* heap : {&gameTimers_, &realTimers_})
+        if (heap->size() > 64 && heap->size() > 2 * live) {
+            std::erase_if(*heap, [this](const Timer& t) { return !Current(t.who); });
+            std::make_heap(heap->begin(), heap->end(), TimerLater);
+        }
     popDue(gameTimers_, Time::timeAsDouble());
     popDue(realTimers_, Time::unscaledTimeAsDouble());
     extras.Sort();  // due timers come by due time

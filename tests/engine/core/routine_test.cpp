@@ -265,3 +265,15 @@ TEST_F(Routines, OneStartedByARoutineRunsAtOnceAndResumesFromTheNextFrame) {
     Step();
     EXPECT_EQ(r->steps, (std::vector<std::string>{"starter@2", "started@3"}));
 }
+
+TEST_F(Routines, LiveTimersKeepTheirFramesWhenManyStoppedOnesAreDropped) {
+    RoutineHandle live = r->StartCoroutine(r->After("live", 0.1f));
+    for (int i = 0; i < 200; ++i) {
+        RoutineHandle h = r->StartCoroutine(r->After("stopped", 3600));
+        r->StopCoroutine(h);
+    }
+    r->StartCoroutine(r->After("short", 0.04f));
+    Step(6);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"short@3", "live@6"}));
+    EXPECT_FALSE(live.IsRunning());
+}
