@@ -1,6 +1,8 @@
 // One frame with 64 playing 3D sources and 50 animators whose clips raise
-// events, against the bare OpenAL work of the same 64 sources (parameters
-// set each frame and one frame of samples rendered on the loopback device).
+// events, against the bare work of the same: OpenAL on the same 64 sources
+// (parameters set each frame and one frame of samples rendered on the
+// loopback device) and 50 hand-written samplers of the same clip (two curves
+// into a position and a rotation, two events a loop).
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -75,7 +77,7 @@ void BM_Frame_64Sources_50Animators(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame_64Sources_50Animators)->Unit(benchmark::kMicrosecond);
 
-void BM_BareOpenAL_64Sources(benchmark::State& state) {
+void BM_BareOpenAL_64Sources_50Samplers(benchmark::State& state) {
     AudioDevice::OpenLoopback(44100);
     auto clip = Tone();
     ALuint buffer = clip->Buffer();
@@ -87,7 +89,41 @@ void BM_BareOpenAL_64Sources(benchmark::State& state) {
         alSourcePlay(src[static_cast<size_t>(i)]);
     }
     std::vector<float> out(static_cast<size_t>(44100 / 60 + 1) * 2);
+    // The animators' side: the clip's curves as plain keys, sampled per body.
+    struct Key {
+        float t;
+        Vector3 v;
+    };
+    const Key position[] = {{0, {0, 0, 0}}, {0.25f, {0, 0.1f, 0}}, {0.5f, {0, 0, 0}}};
+    const Key euler[] = {{0, {0, -5, 0}}, {0.5f, {0, 5, 0}}};
+    auto sample = [](const Key* keys, int n, float t) {
+        for (int k = 1; k < n; ++k)
+            if (t <= keys[k].t) {
+                float u = (t - keys[k - 1].t) / (keys[k].t - keys[k - 1].t);
+                return keys[k - 1].v + (keys[k].v - keys[k - 1].v) * u;
+            }
+        return keys[n - 1].v;
+    };
+    struct Body {
+        float time = 0;
+        Vector3 position;
+        Quaternion rotation;
+        Footsteps* listener = nullptr;
+    };
+    std::vector<Footsteps> listeners(kAnimators);
+    std::vector<Body> bodies(kAnimators);
+    for (int i = 0; i < kAnimators; ++i) bodies[static_cast<size_t>(i)].listener = &listeners[static_cast<size_t>(i)];
+    const float events[] = {0.1f, 0.35f};
     for (auto _ : state) {
+        for (Body& b : bodies) {
+            float before = b.time, after = std::fmod(b.time + kDt, 0.5f);
+            for (float e : events)
+                if (after >= before ? (e > before && e <= after) : (e > before || e <= after)) b.listener->Step();
+            b.time = after;
+            b.position = sample(position, 3, after);
+            b.rotation = Quaternion::Euler(sample(euler, 2, after));
+        }
+        benchmark::DoNotOptimize(bodies.data());
         for (int i = 0; i < kSources; ++i) {
             ALuint s = src[static_cast<size_t>(i)];
             float p[3] = {static_cast<float>(i % 8) * 2, 0, -static_cast<float>(i / 8) * 2};
@@ -104,7 +140,7 @@ void BM_BareOpenAL_64Sources(benchmark::State& state) {
     clip->ReleaseBuffer();
     AudioDevice::Close();
 }
-BENCHMARK(BM_BareOpenAL_64Sources)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareOpenAL_64Sources_50Samplers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -42,6 +42,20 @@ public:
     void Start() override { StartCoroutine(Loop()); }
 };
 
+// The same routine, never started by the engine (the bare loop resumes it).
+class Silent : public Waiter {
+    YUVO_COMPONENT(Silent, Waiter)
+public:
+    void Start() override {}
+};
+
+// Time per item (routine) of a case, in nanoseconds.
+void PerItem(benchmark::State& state) {
+    state.counters["ns/item"] = benchmark::Counter(static_cast<double>(state.range(0)) * 1e-9,
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+
 void Setup() {
     Log::SetTerminalEnabled(false);
     AppOptions o;
@@ -56,11 +70,12 @@ void Setup() {
 YUVO_REGISTER(Empty) {}
 YUVO_REGISTER(Waiter) {}
 YUVO_REGISTER(Idle) {}
+YUVO_REGISTER(Silent) {}
 
 template <class T>
-std::vector<T*> Spawn() {
+std::vector<T*> Spawn(int count = kObjects) {
     std::vector<T*> out;
-    for (int i = 0; i < kObjects; ++i) out.push_back(GameObject::Create("o")->AddComponent<T>());
+    for (int i = 0; i < count; ++i) out.push_back(GameObject::Create("o")->AddComponent<T>());
     Application::Step(0.02f);  // Start runs
     return out;
 }
@@ -93,24 +108,48 @@ static void BM_EngineWholeFrame10k(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineWholeFrame10k)->Unit(benchmark::kMicrosecond);
 
-// 10,000 routines each waiting one frame. The routine cost is this frame
-// minus the same frame without routines (BM_EngineFrameNoRoutines10k); the
-// bare figure is the same coroutines resumed in a plain loop.
-static void BM_EngineFrameWithRoutines10k(benchmark::State& state) {
+// Routines each waiting one frame, at 1,000, 10,000 and 100,000 (the cost
+// must grow linearly). The routine cost is this frame minus the same frame
+// without routines (BM_EngineFrameNoRoutines); the bare figure is the same
+// coroutines (the same routine function on the same kind of objects) resumed
+// in a plain loop. "routine ns" is the per-routine cost against "bare ns" of
+// BM_BareRoutineResume at the same count.
+static void BM_EngineFrameWithRoutines(benchmark::State& state) {
     Setup();
-    Spawn<Waiter>();
+    Spawn<Waiter>(static_cast<int>(state.range(0)));
     for (auto _ : state) Application::Step(0.0f);  // the frame count moves on; no time passes
+    PerItem(state);
     Application::Shutdown();
 }
-BENCHMARK(BM_EngineFrameWithRoutines10k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrameWithRoutines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-static void BM_EngineFrameNoRoutines10k(benchmark::State& state) {
+static void BM_EngineFrameNoRoutines(benchmark::State& state) {
     Setup();
-    Spawn<Idle>();
+    Spawn<Idle>(static_cast<int>(state.range(0)));
     for (auto _ : state) Application::Step(0.0f);
+    PerItem(state);
     Application::Shutdown();
 }
-BENCHMARK(BM_EngineFrameNoRoutines10k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrameNoRoutines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The bare side under the same conditions: the same frame of the same
+// objects, and the same routine bodies resumed by a plain loop over their
+// handles instead of the scheduler. The routine ratio is
+// (WithRoutines - NoRoutines) / (WithBareRoutines - NoRoutines) at one count.
+static void BM_EngineFrameWithBareRoutines(benchmark::State& state) {
+    Setup();
+    std::vector<Routine::Handle> cos;
+    for (Silent* w : Spawn<Silent>(static_cast<int>(state.range(0)))) cos.push_back(w->Loop().release());
+    for (auto& c : cos) c.resume();
+    for (auto _ : state) {
+        Application::Step(0.0f);
+        for (auto& c : cos) c.resume();
+    }
+    PerItem(state);
+    for (auto& c : cos) c.destroy();
+    Application::Shutdown();
+}
+BENCHMARK(BM_EngineFrameWithBareRoutines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 namespace {
 struct Bare {
@@ -131,15 +170,17 @@ Bare BareLoop(int* sink) {
 }
 }  // namespace
 
-static void BM_BareCoroutineResume10k(benchmark::State& state) {
+// The floor: the smallest possible coroutines, made in a row, resumed in a loop.
+static void BM_BareCoroutineResume(benchmark::State& state) {
     int sink = 0;
     std::vector<Bare> cos;
-    for (int i = 0; i < kObjects; ++i) cos.push_back(BareLoop(&sink));
+    for (int i = 0; i < state.range(0); ++i) cos.push_back(BareLoop(&sink));
     for (auto& c : cos) c.h.resume();
     for (auto _ : state)
         for (auto& c : cos) c.h.resume();
+    PerItem(state);
     for (auto& c : cos) c.h.destroy();
 }
-BENCHMARK(BM_BareCoroutineResume10k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareCoroutineResume)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

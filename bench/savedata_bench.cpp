@@ -1,5 +1,5 @@
 // The save-data engine beside pugixml alone on a 1 MB save-like document:
-// 40 rooms of 60 objects with 8 parameters each.
+// 40 rooms of 60 objects with 8 parameters each (and reads of a 40 MB one).
 //
 // The figures are the ratios: "ratio" of the *Ratio benchmarks is our time
 // over pugixml's for the same work (serialising the tree to text in memory,
@@ -42,9 +42,9 @@ SaveDataNodeParametersPtr ObjectRecord(int room, int obj) {
     return p;
 }
 
-SaveDataPtr BuildDocument() {
+SaveDataPtr BuildDocument(int rooms = kRooms) {
     auto doc = SaveData::Create("LEVEL");
-    for (int r = 0; r < kRooms; ++r) {
+    for (int r = 0; r < rooms; ++r) {
         auto room = SaveDataNodeParameters::Create("Room");
         room->AddParameter("name", "Room_" + std::to_string(r));
         room->AddParameter("firstVisit", "False");
@@ -57,6 +57,12 @@ SaveDataPtr BuildDocument() {
 
 const std::string& DocumentText() {
     static const std::string text = SaveDataEngine::WriteToString(*BuildDocument());
+    return text;
+}
+
+// About 40 MB: the same rooms, forty times over.
+const std::string& LargeText() {
+    static const std::string text = SaveDataEngine::WriteToString(*BuildDocument(kRooms * 40));
     return text;
 }
 
@@ -144,15 +150,21 @@ using Clock = std::chrono::steady_clock;
 
 template <class Ours, class Theirs>
 void Ratio(benchmark::State& state, Ours ours, Theirs theirs) {
+    // The two sides swap places every iteration, so that each runs as often
+    // right after the other as right after itself.
     double oursTotal = 0, theirsTotal = 0;
+    bool oursFirst = true;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        ours();
+        if (oursFirst) ours(); else theirs();
         auto t1 = Clock::now();
-        theirs();
+        if (oursFirst) theirs(); else ours();
         auto t2 = Clock::now();
-        oursTotal += std::chrono::duration<double>(t1 - t0).count();
-        theirsTotal += std::chrono::duration<double>(t2 - t1).count();
+        double first = std::chrono::duration<double>(t1 - t0).count();
+        double second = std::chrono::duration<double>(t2 - t1).count();
+        oursTotal += oursFirst ? first : second;
+        theirsTotal += oursFirst ? second : first;
+        oursFirst = !oursFirst;
     }
     double n = static_cast<double>(state.iterations());
     state.counters["ours_ms"] = oursTotal / n * 1e3;
@@ -175,6 +187,14 @@ void BM_ReadRatio(benchmark::State& state) {
     Ratio(
         state, [] { benchmark::DoNotOptimize(OursParse(DocumentText())); },
         [] { benchmark::DoNotOptimize(PugiParseAndVisit(DocumentText())); });
+}
+
+// The same at about 40 MB.
+void BM_ReadRatio40MB(benchmark::State& state) {
+    Ratio(
+        state, [] { benchmark::DoNotOptimize(OursParse(LargeText())); },
+        [] { benchmark::DoNotOptimize(PugiParseAndVisit(LargeText())); });
+    state.counters["doc_bytes"] = static_cast<double>(LargeText().size());
 }
 
 // Against the bare parse, for comparison.
@@ -216,6 +236,7 @@ BENCHMARK(BM_Read_Pugixml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read_PugixmlAndVisit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRatio)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRatioBareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRatio40MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFile_SaveData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFile_Pugixml)->Unit(benchmark::kMillisecond);
 

@@ -66,8 +66,10 @@ void BM_LayoutBestFit(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(sys.LayoutUncached(Latin(), s));
 }
 
-// The bare library: HarfBuzz shaping the whole paragraph once, no layout.
-void BM_HarfBuzzShapeOnly(benchmark::State& state) {
+// The bare library: HarfBuzz shaping the same paragraph once, no layout. The
+// text is cut into runs of one script (as any layout of mixed scripts must
+// cut it) and each run is shaped on its own; the markup is shaped as text.
+void BM_HarfBuzzShapeOnly(benchmark::State& state, const std::string& text) {
     std::string path = FindFontFile("DejaVuSans.ttf", "DejaVu Sans");
     hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
     hb_face_t* face = hb_face_create(blob, 0);
@@ -75,13 +77,35 @@ void BM_HarfBuzzShapeOnly(benchmark::State& state) {
     hb_ot_font_set_funcs(font);
     hb_font_set_scale(font, 18 * 64, 18 * 64);
     hb_buffer_t* buf = hb_buffer_create();
-    const std::string& text = Latin();
+    hb_unicode_funcs_t* uni = hb_unicode_funcs_get_default();
     for (auto _ : state) {
-        hb_buffer_clear_contents(buf);
-        hb_buffer_add_utf8(buf, text.data(), static_cast<int>(text.size()), 0, -1);
-        hb_buffer_guess_segment_properties(buf);
-        hb_shape(font, buf, nullptr, 0);
-        benchmark::DoNotOptimize(hb_buffer_get_length(buf));
+        std::size_t shaped = 0;
+        std::size_t start = 0, i = 0;
+        hb_script_t runScript = HB_SCRIPT_COMMON;
+        auto shapeRun = [&](std::size_t from, std::size_t to) {
+            if (to <= from) return;
+            hb_buffer_clear_contents(buf);
+            hb_buffer_add_utf8(buf, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(from),
+                               static_cast<int>(to - from));
+            hb_buffer_guess_segment_properties(buf);
+            hb_shape(font, buf, nullptr, 0);
+            shaped += hb_buffer_get_length(buf);
+        };
+        while (i < text.size()) {
+            std::size_t next = i;
+            char32_t cp = 0;
+            if (!Utf8Next(text, next, cp)) break;
+            hb_script_t sc = hb_unicode_script(uni, static_cast<hb_codepoint_t>(cp));
+            bool neutral = sc == HB_SCRIPT_COMMON || sc == HB_SCRIPT_INHERITED;
+            if (!neutral && runScript != HB_SCRIPT_COMMON && sc != runScript) {
+                shapeRun(start, i);
+                start = i;
+            }
+            if (!neutral) runScript = sc;
+            i = next;
+        }
+        shapeRun(start, text.size());
+        benchmark::DoNotOptimize(shaped);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(Utf8Length(text)));
     hb_buffer_destroy(buf);
@@ -97,6 +121,7 @@ BENCHMARK_CAPTURE(BM_LayoutCached, latin_2000, Latin());
 BENCHMARK_CAPTURE(BM_LayoutUncached, mixed_scripts_2000, Mixed());
 BENCHMARK_CAPTURE(BM_LayoutCached, mixed_scripts_2000, Mixed());
 BENCHMARK(BM_LayoutBestFit);
-BENCHMARK(BM_HarfBuzzShapeOnly);
+BENCHMARK_CAPTURE(BM_HarfBuzzShapeOnly, latin_2000, Latin());
+BENCHMARK_CAPTURE(BM_HarfBuzzShapeOnly, mixed_scripts_2000, Mixed());
 
 BENCHMARK_MAIN();

@@ -3,12 +3,14 @@
 // loop steps it, with the pointer moving over it, when nothing changes, when
 // one label changes, and when everything lays out again; pointer hits alone;
 // and the game's HUD (about 60 widgets, an ammunition label changing every
-// frame). Beside them the bare work: the top-most of 4,000 screen rects
-// under a point, and placing 2,000 rows in plain arrays (the ratio is the
-// figure). The HUD must stay under 1 ms of CPU per frame.
+// frame). Beside them the bare work: every one of 4,000 screen rects under a
+// point, ordered top-most first, and laying out 2,000 rows by hand from
+// preferred sizes and anchors (the ratio is the figure). The HUD must stay
+// under 1 ms of CPU per frame.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,15 +50,16 @@ struct Grid {
     Canvas* canvas = nullptr;
 };
 
-// 20 columns of 100 buttons: 2,000 widgets, 4,000 graphics.
-Grid BuildGrid() {
+// Columns of 100 buttons (20: 2,000 widgets, 4,000 graphics).
+Grid BuildGrid(int columnCount = 20) {
     Grid g;
     g.canvas = UIFactory::CreateCanvas("Canvas", {1920, 1080}, 0.5f);
     UIFactory::CreateEventSystem();
     RectTransform* root = UIFactory::CreateStretched(g.canvas->transform(), "Columns");
     root->gameObject()->AddComponent<HorizontalLayoutGroup>()->SetSpacing(4);
-    for (int c = 0; c < 20; ++c) {
-        RectTransform* col = UIFactory::CreateRect(root, "Column" + std::to_string(c), {90, 1080});
+    const float width = std::min(90.0f, 1920.0f / static_cast<float>(columnCount) - 4);
+    for (int c = 0; c < columnCount; ++c) {
+        RectTransform* col = UIFactory::CreateRect(root, "Column" + std::to_string(c), {width, 1080});
         auto* v = col->gameObject()->AddComponent<VerticalLayoutGroup>();
         v->SetSpacing(1);
         g.columns.push_back(v);
@@ -94,6 +97,55 @@ void BM_Frame2000Unchanged(benchmark::State& state) {
     Application::Shutdown();
 }
 BENCHMARK(BM_Frame2000Unchanged)->Unit(benchmark::kMicrosecond);
+
+// The unchanged frame at 500, 2,000 and 8,000 widgets: "us/widget" should
+// stay flat.
+void BM_FrameUnchangedPerWidget(benchmark::State& state) {
+    FreshEngine();
+    const int widgets = static_cast<int>(state.range(0));
+    Grid g = BuildGrid(widgets / 100);
+    std::mt19937 rng(1);
+    for (auto _ : state) {
+        MovePointer(rng);
+        Application::Step(kDt);
+    }
+    state.counters["us/widget"] = benchmark::Counter(static_cast<double>(widgets) * 1e-6,
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+    Application::Shutdown();
+}
+BENCHMARK(BM_FrameUnchangedPerWidget)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+// The editor's heaviest window: a hierarchy list of 2,000 rows (an image and
+// a label each) in a scroll view, scrolled every frame, the pointer over it.
+// Goal: under 1 ms a frame.
+void BM_HierarchyList2000Scrolling(benchmark::State& state) {
+    FreshEngine();
+    Canvas* canvas = UIFactory::CreateCanvas("Editor", {1920, 1080}, 0.5f);
+    UIFactory::CreateEventSystem();
+    ScrollRect* view = UIFactory::CreateScrollView(canvas->transform(), "Hierarchy", {360, 1000});
+    RectTransform* content = view->content();
+    constexpr int kRows = 2000;
+    constexpr float kRowHeight = 20;
+    content->SetSizeDelta({0, kRows * kRowHeight});
+    auto* v = content->gameObject()->AddComponent<VerticalLayoutGroup>();
+    v->SetChildForceExpandHeight(false);
+    for (int r = 0; r < kRows; ++r)
+        UIFactory::CreateButton(content, "Row" + std::to_string(r), "GameObject " + std::to_string(r),
+                                {340, kRowHeight});
+    Application::Step(kDt);
+    std::mt19937 rng(5);
+    int frame = 0;
+    auto l0 = UISystem::Get().layoutRebuildCount(), c0 = UISystem::Get().canvasRebuildCount();
+    for (auto _ : state) {
+        view->SetVerticalNormalizedPosition(1.0f - static_cast<float>(frame++ % 500) / 500.0f);
+        MovePointer(rng);
+        Application::Step(kDt);
+    }
+    Report(state, l0, c0);
+    Application::Shutdown();
+}
+BENCHMARK(BM_HierarchyList2000Scrolling)->Unit(benchmark::kMicrosecond);
 
 // One label of one column changes each frame: that column lays out again.
 void BM_Frame2000OneLabel(benchmark::State& state) {
@@ -190,49 +242,89 @@ BENCHMARK(BM_HudFrame)->Unit(benchmark::kMicrosecond);
 
 struct BareRect {
     float x0, y0, x1, y1;
-    int id;
+    int id, depth;
 };
 
-void BM_BareTopMostOf4000Rects(benchmark::State& state) {
+// Every rect under the point, ordered top-most first (by depth), as the
+// pointer hits are: the same work as the engine's hit pass.
+void BM_BareHitsUnder4000Rects(benchmark::State& state) {
     std::vector<BareRect> rects;
     for (int c = 0; c < 20; ++c)
         for (int r = 0; r < 100; ++r) {
             float x = static_cast<float>(c) * 96, y = static_cast<float>(r) * 10.8f;
-            rects.push_back({x, y, x + 90, y + 10, c * 200 + r * 2});
-            rects.push_back({x + 2, y + 1, x + 88, y + 9, c * 200 + r * 2 + 1});
+            int d = static_cast<int>(rects.size());
+            rects.push_back({x, y, x + 90, y + 10, c * 200 + r * 2, d});
+            rects.push_back({x + 2, y + 1, x + 88, y + 9, c * 200 + r * 2 + 1, d + 1});
         }
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> x(0, 1920), y(0, 1080);
+    std::vector<const BareRect*> hits;
     for (auto _ : state) {
         float px = x(rng), py = y(rng);
-        int hit = -1;
-        for (auto it = rects.rbegin(); it != rects.rend(); ++it)
-            if (px >= it->x0 && px <= it->x1 && py >= it->y0 && py <= it->y1) {
-                hit = it->id;
-                break;
-            }
-        benchmark::DoNotOptimize(hit);
+        hits.clear();
+        for (const BareRect& r : rects)
+            if (px >= r.x0 && px <= r.x1 && py >= r.y0 && py <= r.y1) hits.push_back(&r);
+        std::sort(hits.begin(), hits.end(), [](const BareRect* a, const BareRect* b) { return a->depth > b->depth; });
+        benchmark::DoNotOptimize(hits.data());
     }
 }
-BENCHMARK(BM_BareTopMostOf4000Rects)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareHitsUnder4000Rects)->Unit(benchmark::kMicrosecond);
 
-void BM_BarePlace2000Rows(benchmark::State& state) {
-    std::vector<float> heights(2000, 10.0f), tops(2000), widths(2000);
+// The grid's layout done by hand: each column asks its rows for their
+// preferred heights (a label's text height plus padding), stacks them with
+// spacing, then every row's rect is set from its anchors and size against its
+// parent, and its children (image and label, stretched) from theirs.
+struct BareNode {
+    float anchorMinX, anchorMinY, anchorMaxX, anchorMaxY, pivotX, pivotY;
+    float posX, posY, sizeX, sizeY;
+    float x0, y0, x1, y1;  // result
+    float preferred;
+};
+
+void Place(BareNode& n, const BareNode& parent) {
+    float pw = parent.x1 - parent.x0, ph = parent.y1 - parent.y0;
+    float ax0 = parent.x0 + n.anchorMinX * pw, ax1 = parent.x0 + n.anchorMaxX * pw;
+    float ay0 = parent.y0 + n.anchorMinY * ph, ay1 = parent.y0 + n.anchorMaxY * ph;
+    float w = (ax1 - ax0) + n.sizeX, h = (ay1 - ay0) + n.sizeY;
+    float cx = (ax0 + ax1) * 0.5f + n.posX, cy = (ay0 + ay1) * 0.5f + n.posY;
+    n.x0 = cx - n.pivotX * w;
+    n.x1 = n.x0 + w;
+    n.y0 = cy - n.pivotY * h;
+    n.y1 = n.y0 + h;
+}
+
+void BM_BareLayout2000Rows(benchmark::State& state) {
+    constexpr int kCols = 20, kRows = 100;
+    BareNode root{0, 0, 1, 1, 0.5f, 0.5f, 0, 0, 0, 0, 0, 0, 1920, 1080, 0};
+    std::vector<BareNode> cols(kCols), rows(kCols * kRows), parts(kCols * kRows * 2);
+    std::vector<float> textHeights(kCols * kRows);
+    for (int i = 0; i < kCols * kRows; ++i) textHeights[i] = 14.0f + static_cast<float>(i % 3);
     for (auto _ : state) {
-        for (int c = 0; c < 20; ++c) {
+        float x = 0;
+        for (int c = 0; c < kCols; ++c) {
+            BareNode& col = cols[c];
+            col = {0, 1, 0, 1, 0, 1, x + 45, -540, 90, 1080, 0, 0, 0, 0, 0};
+            Place(col, root);
+            x += 94;
             float y = 0;
-            for (int r = 0; r < 100; ++r) {
-                int i = c * 100 + r;
-                tops[i] = y;
-                widths[i] = 90;
-                y += heights[i] + 1;
+            for (int r = 0; r < kRows; ++r) {
+                int i = c * kRows + r;
+                BareNode& row = rows[i];
+                row.preferred = std::max(10.0f, textHeights[i] * 0.5f + 2);  // the label's preferred height
+                row = {0, 1, 1, 1, 0.5f, 1, 0, -y, 0, row.preferred, 0, 0, 0, 0, row.preferred};
+                Place(row, col);
+                y += row.preferred + 1;
+                for (int k = 0; k < 2; ++k) {
+                    BareNode& part = parts[i * 2 + k];
+                    part = {0, 0, 1, 1, 0.5f, 0.5f, 0, 0, k ? -4.0f : 0.0f, k ? -2.0f : 0.0f, 0, 0, 0, 0, 0};
+                    Place(part, row);
+                }
             }
         }
-        benchmark::DoNotOptimize(tops.data());
-        benchmark::DoNotOptimize(widths.data());
+        benchmark::DoNotOptimize(parts.data());
     }
 }
-BENCHMARK(BM_BarePlace2000Rows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareLayout2000Rows)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -12,10 +12,10 @@
 // own (g++ 12 mishandles temporaries in larger co_await expressions).
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "engine/core/time.h"
 
@@ -24,32 +24,41 @@ namespace engine {
 struct RoutineState {
     bool done = false;
     bool cancelled = false;
+    // The routine awaiting this one (a scheduler slot and its ticket), woken when it ends.
+    int waiter = -1;
+    unsigned waiterTicket = 0;
+    // The parts of the current wait that most waits lack; kept here so that
+    // the routine's frame stays small.
+    std::function<bool()> condition;         // Condition: resume once true
+    std::shared_ptr<RoutineState> child;     // Routine: resume once done
 };
 
 struct WaitSpec {
-    enum class Kind { NextFrame, GameTime, RealTime, Condition, EndOfFrame, FixedUpdate, Routine };
+    enum class Kind : unsigned char { NextFrame, GameTime, RealTime, Condition, EndOfFrame, FixedUpdate, Routine };
     Kind kind = Kind::NextFrame;
-    bool extras = false;                    // condition or child is set
+    bool extras = false;                    // the state holds a condition or child
     long long setOnFrame = 0;               // never resumes on the frame the wait was set
     double until = 0;                       // GameTime, RealTime
-    std::function<bool()> condition;        // Condition: resume once true
-    std::shared_ptr<RoutineState> child;    // Routine: resume once done
 };
 
 class Routine {
 public:
     struct promise_type {
+        // Read on every pass first, so they share the frame's first cache line.
         WaitSpec wait;
-        std::exception_ptr exception;
-        std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
         class Behaviour* owner = nullptr;
-        std::string name;
+        std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
+        std::exception_ptr exception;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { exception = std::current_exception(); }
+        // Frames come from pooled blocks by size, so that routines started
+        // together lie together in memory and a pass over them stays in cache.
+        static void* operator new(std::size_t bytes);
+        static void operator delete(void* p, std::size_t bytes) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -90,15 +99,17 @@ private:
 };
 
 namespace detail {
-void SetWait(Routine::Handle h, WaitSpec spec);
+void SetWait(Routine::Handle h, WaitSpec spec, std::function<bool()> condition = {},
+             std::shared_ptr<RoutineState> child = {});
 // The common wait, set without rebuilding the whole wait.
 inline void SetNextFrame(Routine::Handle h) {
     WaitSpec& w = h.promise().wait;
     w.kind = WaitSpec::Kind::NextFrame;
     w.setOnFrame = Time::frameCount();
     if (w.extras) {
-        w.condition = nullptr;
-        w.child.reset();
+        RoutineState& s = *h.promise().state;
+        s.condition = nullptr;
+        s.child.reset();
         w.extras = false;
     }
 }

@@ -146,6 +146,8 @@ void World::EnableBehaviour(Behaviour* b) {
     b->live_ = true;
     b->updateSlot_ = static_cast<int>(updateList.size());
     updateList.push_back(b);
+    updateReady_.resize(updateList.size());
+    updateReady_.back() = b->started_ && !b->IsPendingDestroy();
     if (!b->started_) startQueue.emplace_back(b);
     Guard(b, "OnEnable", [&] { b->OnEnable(); });
 }
@@ -159,6 +161,17 @@ void World::DisableBehaviour(Behaviour* b) {
     needsCompact_ = true;
     StopRoutinesOf(b);
     Guard(b, "OnDisable", [&] { b->OnDisable(); });
+}
+
+void World::SetUpdateReady(Behaviour* b, bool on) {
+    const int slot = b->updateSlot_;
+    if (slot >= 0 && slot < static_cast<int>(updateList.size()) && updateList[slot] == b)
+        updateReady_[slot] = on && b->started_ && !b->IsPendingDestroy();
+}
+
+void World::MarkComponentPending(Component* c) {
+    c->MarkPendingDestroy();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) SetUpdateReady(b, false);
 }
 
 void World::OnAttached(GameObject* go, Component* c) {
@@ -175,12 +188,15 @@ void World::OnAttached(GameObject* go, Component* c) {
 void World::CompactUpdateList() {
     if (!needsCompact_ || updateDepth_ > 0) return;
     size_t out = 0;
+    updateReady_.resize(updateList.size());
     for (size_t i = 0; i < updateList.size(); ++i)
         if (Behaviour* b = updateList[i]) {
             b->updateSlot_ = static_cast<int>(out);
+            updateReady_[out] = updateReady_[i];
             updateList[out++] = b;
         }
     updateList.resize(out);
+    updateReady_.resize(out);
     needsCompact_ = false;
 }
 
@@ -192,6 +208,7 @@ void World::RunStarts() {
             Behaviour* b = ref.get();
             if (!b || b->started_ || !b->live_ || b->IsPendingDestroy()) continue;
             b->started_ = true;
+            SetUpdateReady(b, true);
             Guard(b, "Start", [&] { b->Start(); });
         }
     }
@@ -200,16 +217,21 @@ void World::RunStarts() {
 // One pass over the live behaviours. A single try block covers the loop (an
 // exception resumes the loop after the behaviour that raised it), which keeps
 // the per-behaviour cost at a plain virtual call.
+// Most behaviours override their callbacks: guessing the base's empty one
+// only adds a compare per call.
+#define YUVO_PLAIN_CALLS __attribute__((optimize("no-devirtualize-speculatively")))
+
 template <class F>
-void World::Pass(const char* what, F call) {
+YUVO_PLAIN_CALLS void World::Pass(const char* what, F call) {
     ++updateDepth_;
     const size_t n = updateList.size();
+    updateReady_.resize(n);
     size_t i = 0;
     while (i < n) {
         try {
-            for (; i < n; ++i) {
-                Behaviour* b = updateList[i];
-                if (b && b->started_ && !b->IsPendingDestroy()) call(b);
+            for (; i < n; ++i) {  // a call may grow the lists: no pointers into them are kept
+                if (updateReady_[i])
+                    if (Behaviour* b = updateList[i]) call(b);
             }
         } catch (const std::exception& e) {
             LogCallbackError(updateList[i], what, e.what());
@@ -223,152 +245,331 @@ void World::Pass(const char* what, F call) {
     CompactUpdateList();
 }
 
-void World::RunUpdate() {
-    Pass("Update", [](Behaviour* b) { b->Update(); });
+YUVO_PLAIN_CALLS void World::RunUpdate() {
+    Pass("Update", [](Behaviour* b) YUVO_PLAIN_CALLS { b->Update(); });
 }
 
-void World::RunLateUpdate() {
-    Pass("LateUpdate", [](Behaviour* b) { b->LateUpdate(); });
+YUVO_PLAIN_CALLS void World::RunLateUpdate() {
+    Pass("LateUpdate", [](Behaviour* b) YUVO_PLAIN_CALLS { b->LateUpdate(); });
 }
 
-void World::RunFixedUpdate() {
-    Pass("FixedUpdate", [](Behaviour* b) { b->FixedUpdate(); });
+YUVO_PLAIN_CALLS void World::RunFixedUpdate() {
+    Pass("FixedUpdate", [](Behaviour* b) YUVO_PLAIN_CALLS { b->FixedUpdate(); });
 }
 
 // ---- routines ----
 
+bool World::TimerLater(const Timer& a, const Timer& b) {
+    return a.until != b.until ? a.until > b.until : a.who.seq > b.who.seq;
+}
+
+bool World::BySeq(const Waiting& a, const Waiting& b) { return a.seq < b.seq; }
+
 RoutineHandle World::StartRoutine(Behaviour* owner, Routine::Handle h) {
     if (!h) return {};
     h.promise().owner = owner;
-    RoutineEntry e;
+    int slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<int>(routines_.size());
+        routines_.emplace_back();
+        routineInfo_.emplace_back();
+    }
+    RoutineSlot& e = routines_[slot];
     e.handle = h;
-    e.owner = owner;
-    e.state = h.promise().state;
-    RoutineHandle handle(e.state);
-    routines_.push_back(std::move(e));
-    Resume(routines_.size() - 1);
+    e.used = true;
+    e.running = false;
+    e.dead = false;
+    RoutineInfo& info = routineInfo_[slot];
+    info.owner = owner;
+    info.state = h.promise().state;
+    info.seq = nextSeq_++;
+    info.ownerPrev = -1;
+    info.ownerNext = -1;
+    if (owner) {
+        auto [it, fresh] = ownerHeads_.try_emplace(owner, slot);
+        if (!fresh) {
+            info.ownerNext = it->second;
+            routineInfo_[it->second].ownerPrev = slot;
+            it->second = slot;
+        }
+    }
+    RoutineHandle handle(info.state);
+    Resume(slot, info.seq);
     return handle;
 }
 
-// Entries live by value in one vector for a cache-friendly pass; a running
-// routine may start others (the vector grows), so entries are found again by
-// index after every resume.
-void World::Resume(size_t i) {
-    Routine::Handle h = routines_[i].handle;
-    routines_[i].running = true;
+// The ticket moves on with every resume and free, so a matching ticket means
+// the slot is in use and still waiting where this entry filed it.
+bool World::Current(const Waiting& w) const { return routines_[w.slot].ticket == w.ticket; }
+
+// A running routine may start others (the slot vectors grow), so its slot is
+// looked up again after the resume. Kept inline for the pass; anything but a
+// new frame wait goes on in Settle.
+[[gnu::always_inline]] inline void World::Resume(int slot, unsigned long long seq) {
+    Routine::Handle h = routines_[slot].handle;
+    routines_[slot].running = true;
+    ++routines_[slot].ticket;
     h.resume();
-    RoutineEntry& e = routines_[i];
+    RoutineSlot& e = routines_[slot];
     e.running = false;
+    if (!e.dead && !h.done() && h.promise().wait.kind == WaitSpec::Kind::NextFrame)
+        frameWaits_.Add(Waiting{seq, slot, e.ticket});
+    else
+        Settle(slot, seq);
+}
+
+void World::Settle(int slot, unsigned long long seq) {
+    RoutineSlot& e = routines_[slot];
     if (e.dead) {
-        if (e.handle) e.handle.destroy();
-        e.handle = nullptr;
-        return;
+        e.handle.destroy();
+        Free(slot);
+    } else if (e.handle.done()) {
+        Finish(slot);
+    } else {
+        Enqueue(slot, seq);
     }
-    if (e.handle.done()) Finish(i);
 }
 
-void World::Finish(size_t i) {
-    {
-        RoutineEntry& e = routines_[i];
-        if (auto ex = e.handle.promise().exception) {
-            try {
-                std::rethrow_exception(ex);
-            } catch (const std::exception& err) {
-                LogCallbackError(e.owner, "routine", err.what());
-            } catch (...) {
-                LogCallbackError(e.owner, "routine", "unknown exception");
+// Files a suspended routine under its wait.
+void World::Enqueue(int slot, unsigned long long seq) {
+    const Routine::promise_type& pr = routines_[slot].handle.promise();
+    const WaitSpec& w = pr.wait;
+    const Waiting who{seq, slot, routines_[slot].ticket};
+    switch (w.kind) {
+        case WaitSpec::Kind::NextFrame: frameWaits_.Add(who); break;
+        case WaitSpec::Kind::GameTime:
+            gameTimers_.push_back({w.until, who});
+            std::push_heap(gameTimers_.begin(), gameTimers_.end(), TimerLater);
+            break;
+        case WaitSpec::Kind::RealTime:
+            realTimers_.push_back({w.until, who});
+            std::push_heap(realTimers_.begin(), realTimers_.end(), TimerLater);
+            break;
+        case WaitSpec::Kind::Condition: conditionWaits_.Add(who); break;
+        case WaitSpec::Kind::EndOfFrame: endOfFrameWaits_.Add(who); break;
+        case WaitSpec::Kind::FixedUpdate: fixedWaits_.Add(who); break;
+        case WaitSpec::Kind::Routine: {
+            RoutineState* child = pr.state->child.get();
+            if (!child || child->done || child->cancelled) {
+                woken_.Add(who);
+            } else {
+                child->waiter = slot;
+                child->waiterTicket = who.ticket;
             }
+            break;
         }
-        e.state->done = true;
-        e.handle.destroy();
-        e.handle = nullptr;
-        e.dead = true;
-        ++deadRoutines_;
-    }
-    // A routine waiting on this one goes on in the same frame.
-    const RoutineState* done = routines_[i].state.get();
-    for (size_t j = 0; j < routines_.size(); ++j) {
-        RoutineEntry& p = routines_[j];
-        if (p.dead || p.running || !p.handle) continue;
-        const WaitSpec& w = p.handle.promise().wait;
-        if (w.kind == WaitSpec::Kind::Routine && w.child.get() == done) Resume(j);
     }
 }
 
-void World::Cancel(RoutineEntry& e) {
-    e.state->cancelled = true;
-    e.dead = true;
-    ++deadRoutines_;
-    if (!e.running) {
-        e.handle.destroy();
-        e.handle = nullptr;
+void World::Free(int slot) {
+    RoutineInfo& info = routineInfo_[slot];
+    if (info.owner) {
+        if (info.ownerPrev >= 0)
+            routineInfo_[info.ownerPrev].ownerNext = info.ownerNext;
+        else if (info.ownerNext >= 0)
+            ownerHeads_[info.owner] = info.ownerNext;
+        else
+            ownerHeads_.erase(info.owner);
+        if (info.ownerNext >= 0) routineInfo_[info.ownerNext].ownerPrev = info.ownerPrev;
     }
+    info.owner = nullptr;
+    if (info.state) {
+        info.state->condition = nullptr;  // captures die with the routine
+        info.state->child.reset();
+        info.state.reset();
+    }
+    RoutineSlot& e = routines_[slot];
+    e.handle = nullptr;
+    e.used = false;
+    e.running = false;
+    e.dead = false;
+    ++e.ticket;
+    freeSlots_.push_back(slot);
+}
+
+void World::Finish(int slot) {
+    std::shared_ptr<RoutineState> state = routineInfo_[slot].state;
+    if (auto ex = routines_[slot].handle.promise().exception) {
+        try {
+            std::rethrow_exception(ex);
+        } catch (const std::exception& err) {
+            LogCallbackError(routineInfo_[slot].owner, "routine", err.what());
+        } catch (...) {
+            LogCallbackError(routineInfo_[slot].owner, "routine", "unknown exception");
+        }
+    }
+    state->done = true;
+    routines_[slot].handle.destroy();
+    Free(slot);
+    // A routine waiting on this one goes on in the same frame.
+    const int p = state->waiter;
+    if (p < 0 || p >= static_cast<int>(routines_.size())) return;
+    if (!Current(Waiting{0, p, state->waiterTicket})) return;
+    const Routine::promise_type& pr = routines_[p].handle.promise();
+    if (pr.wait.kind == WaitSpec::Kind::Routine && pr.state->child == state) Resume(p, routineInfo_[p].seq);
+}
+
+// A stopped child lets its parent go on in the next pass.
+void World::Wake(const RoutineState& child) {
+    const int p = child.waiter;
+    if (p < 0 || p >= static_cast<int>(routines_.size())) return;
+    Waiting who{routineInfo_[p].seq, p, child.waiterTicket};
+    if (Current(who)) woken_.Add(who);
+}
+
+void World::Cancel(int slot) {
+    std::shared_ptr<RoutineState> state = routineInfo_[slot].state;
+    state->cancelled = true;
+    RoutineSlot& e = routines_[slot];
+    if (e.running) {
+        e.dead = true;
+    } else {
+        e.handle.destroy();
+        Free(slot);
+    }
+    Wake(*state);
 }
 
 void World::StopRoutine(const std::shared_ptr<RoutineState>& state) {
-    if (!state) return;
-    for (auto& e : routines_)
-        if (!e.dead && e.state == state) Cancel(e);
+    if (!state || state->done || state->cancelled) return;
+    for (size_t i = 0; i < routines_.size(); ++i)
+        if (routines_[i].used && !routines_[i].dead && routineInfo_[i].state == state) {
+            Cancel(static_cast<int>(i));
+            return;
+        }
 }
 
 void World::StopRoutinesOf(const Behaviour* owner) {
     if (!owner) return;
-    for (auto& e : routines_)
-        if (!e.dead && e.owner == owner) Cancel(e);
-}
-
-bool World::Ready(const RoutineEntry& e, WaitSpec::Kind phase) const {
-    const WaitSpec& w = e.handle.promise().wait;
-    if (phase == WaitSpec::Kind::EndOfFrame || phase == WaitSpec::Kind::FixedUpdate) return w.kind == phase;
-    if (w.kind == WaitSpec::Kind::NextFrame) return Time::frameCount() > w.setOnFrame;
-    switch (w.kind) {
-        case WaitSpec::Kind::EndOfFrame:
-        case WaitSpec::Kind::FixedUpdate: return false;
-        case WaitSpec::Kind::Routine: return !w.child || w.child->done || w.child->cancelled;
-        default: break;
-    }
-    if (Time::frameCount() <= w.setOnFrame) return false;
-    switch (w.kind) {
-        case WaitSpec::Kind::GameTime: return Time::timeAsDouble() + kTimeEpsilon >= w.until;
-        case WaitSpec::Kind::RealTime: return Time::unscaledTimeAsDouble() + kTimeEpsilon >= w.until;
-        case WaitSpec::Kind::Condition: {
-            bool ok = false;
-            try {
-                ok = w.condition ? w.condition() : true;
-            } catch (const std::exception& err) {
-                const_cast<World*>(this)->LogCallbackError(e.owner, "routine wait", err.what());
-                ok = true;
-            }
-            return ok;
-        }
-        default: return false;
+    auto it = ownerHeads_.find(owner);
+    if (it == ownerHeads_.end()) return;
+    int slot = it->second;
+    while (slot >= 0) {
+        const int next = routineInfo_[slot].ownerNext;
+        if (!routines_[slot].dead) Cancel(slot);
+        slot = next;
     }
 }
 
+bool World::ConditionHolds(int slot) {
+    const std::shared_ptr<RoutineState> state = routineInfo_[slot].state;
+    try {
+        return state->condition ? state->condition() : true;
+    } catch (const std::exception& err) {
+        LogCallbackError(routineInfo_[slot].owner, "routine wait", err.what());
+    } catch (...) {
+        LogCallbackError(routineInfo_[slot].owner, "routine wait", "unknown exception");
+    }
+    return true;
+}
+
+void World::WaitList::Sort() {
+    if (!sorted) std::sort(begin(), end(), BySeq);
+    sorted = true;
+}
+
+void World::RunPhaseList(WaitList& list) {
+    if (list.empty()) return;
+    WaitList run;
+    std::swap(run, list);
+    run.Sort();
+    for (const Waiting& w : run)
+        if (Current(w)) Resume(w.slot, w.seq);
+    if (list.empty() && list.items.size() < run.items.size()) {  // keep the larger buffer
+        run.Clear();
+        std::swap(run, list);
+    }
+}
+
+// Only what may be ready is looked at: the frame waits, the timers that are
+// due, the conditions and the woken parents, merged into start order. Waits
+// set in this frame stay for a later one.
 void World::RunRoutines(WaitSpec::Kind phase) {
-    if (phase == WaitSpec::Kind::EndOfFrame) {
-        if (!endOfFrameWaiters) return;
-        endOfFrameWaiters = false;
-    } else if (phase == WaitSpec::Kind::FixedUpdate) {
-        if (!fixedStepWaiters) return;
-        fixedStepWaiters = false;
-    }
-    ++routineDepth_;
-    const size_t n = routines_.size();
+    if (phase == WaitSpec::Kind::EndOfFrame) return RunPhaseList(endOfFrameWaits_);
+    if (phase == WaitSpec::Kind::FixedUpdate) return RunPhaseList(fixedWaits_);
+
     const long long frame = Time::frameCount();
-    const bool normal = phase == WaitSpec::Kind::NextFrame;
-    for (size_t i = 0; i < n; ++i) {
-        const RoutineEntry& e = routines_[i];
-        if (e.dead || e.running || !e.handle) continue;
-        const WaitSpec& w = e.handle.promise().wait;
-        if (normal && w.kind == WaitSpec::Kind::NextFrame ? frame > w.setOnFrame : Ready(e, phase)) Resume(i);
+    WaitList run, extras;
+    std::swap(run, pass_);
+    std::swap(extras, extras_);
+    run.Clear();
+    extras.Clear();
+
+    auto popDue = [&](std::vector<Timer>& heap, double now) {
+        while (!heap.empty() && now + kTimeEpsilon >= heap.front().until) {
+            std::pop_heap(heap.begin(), heap.end(), TimerLater);
+            extras.Add(heap.back().who);
+            heap.pop_back();
+        }
+    };
+    // Stopped routines leave their timers behind until due: drop them when
+    // they outnumber the live routines.
+    const size_t live = routines_.size() - freeSlots_.size();
+    for (std::vector<Timer>* heap : {&gameTimers_, &realTimers_})
+        if (heap->size() > 64 && heap->size() > 2 * live) {
+            std::erase_if(*heap, [this](const Timer& t) { return !Current(t.who); });
+            std::make_heap(heap->begin(), heap->end(), TimerLater);
+        }
+    popDue(gameTimers_, Time::timeAsDouble());
+    popDue(realTimers_, Time::unscaledTimeAsDouble());
+    extras.Sort();  // due timers come by due time
+    for (WaitList* l : {&conditionWaits_, &woken_}) {
+        if (l->empty()) continue;
+        l->Sort();
+        const auto mid = static_cast<std::ptrdiff_t>(extras.n);
+        for (const Waiting& w : *l) extras.Add(w);
+        l->Clear();
+        std::inplace_merge(extras.begin(), extras.begin() + mid, extras.end(), BySeq);
+        extras.sorted = true;
     }
-    --routineDepth_;
-    if (routineDepth_ == 0 && deadRoutines_ > 0) {
-        std::erase_if(routines_, [](const RoutineEntry& e) { return e.dead && !e.running; });
-        deadRoutines_ = 0;
-        for (const RoutineEntry& e : routines_) deadRoutines_ += e.dead ? 1 : 0;
+
+    frameWaits_.Sort();
+    if (extras.empty()) {
+        std::swap(run, frameWaits_);
+    } else {
+        run.items.resize(std::max(run.items.size(), frameWaits_.n + extras.n));
+        run.n = frameWaits_.n + extras.n;
+        std::merge(frameWaits_.begin(), frameWaits_.end(), extras.begin(), extras.end(), run.begin(), BySeq);
+        frameWaits_.Clear();
     }
+
+    for (const Waiting& who : run) {
+        if (!Current(who)) continue;
+        const WaitSpec& w = routines_[who.slot].handle.promise().wait;
+        switch (w.kind) {
+            case WaitSpec::Kind::NextFrame:
+                if (frame > w.setOnFrame)
+                    Resume(who.slot, who.seq);
+                else
+                    frameWaits_.Add(who);
+                break;
+            case WaitSpec::Kind::GameTime:
+            case WaitSpec::Kind::RealTime:
+                if (frame > w.setOnFrame) {
+                    Resume(who.slot, who.seq);
+                } else {
+                    auto& heap = w.kind == WaitSpec::Kind::GameTime ? gameTimers_ : realTimers_;
+                    heap.push_back({w.until, who});
+                    std::push_heap(heap.begin(), heap.end(), TimerLater);
+                }
+                break;
+            case WaitSpec::Kind::Condition:
+                if (frame > w.setOnFrame && ConditionHolds(who.slot))
+                    Resume(who.slot, who.seq);
+                else if (Current(who))
+                    conditionWaits_.Add(who);
+                break;
+            case WaitSpec::Kind::Routine: Resume(who.slot, who.seq); break;
+            default: break;
+        }
+    }
+    run.Clear();
+    extras.Clear();
+    std::swap(pass_, run);
+    std::swap(extras_, extras);
 }
 
 // ---- delayed calls ----
@@ -423,7 +624,7 @@ void World::QueueDestroy(Object* obj) {
         Log::Error("[Destroy] a transform cannot be destroyed; destroy its object instead");
         return;
     }
-    c->MarkPendingDestroy();
+    MarkComponentPending(c);
     pendingComponents.push_back(c);
 }
 
@@ -438,7 +639,7 @@ void World::QueueDestroy(Object* obj, float delay) {
 
 void World::MarkTreePending(GameObject* go) {
     go->MarkPendingDestroy();
-    for (auto& c : go->components_) c->MarkPendingDestroy();
+    for (auto& c : go->components_) MarkComponentPending(c.get());
     for (auto& ch : go->children_) MarkTreePending(ch.get());
 }
 
@@ -537,12 +738,16 @@ void World::RunDestruction() {
 
 void World::Reset() {
     for (auto& e : routines_) {
-        if (e.handle && !e.running) e.handle.destroy();
+        if (e.used && e.handle && !e.running) e.handle.destroy();
         e.handle = nullptr;
-        e.dead = true;
     }
     routines_.clear();
-    deadRoutines_ = 0;
+    routineInfo_.clear();
+    freeSlots_.clear();
+    ownerHeads_.clear();
+    for (WaitList* l : {&frameWaits_, &conditionWaits_, &woken_, &endOfFrameWaits_, &fixedWaits_}) l->Clear();
+    gameTimers_.clear();
+    realTimers_.clear();
     while (!scenes.empty()) RemoveScene(scenes.front().get());
     for (auto& go : pendingObjects) DestroyObjectTree(go.get());
     pendingObjects.clear();
@@ -550,6 +755,7 @@ void World::Reset() {
     timedDestroys.clear();
     invokes.clear();
     updateList.clear();
+    updateReady_.clear();
     startQueue.clear();
     activeScene = nullptr;
     dontDestroyScene = nullptr;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -88,29 +89,86 @@ public:
     // Removes everything (tests).
     void Reset();
 
-    // Set by the awaiters; a pass over routines waiting for the end of the
-    // frame or a fixed step runs only when one may be waiting.
-    bool endOfFrameWaiters = false;
-    bool fixedStepWaiters = false;
-
     std::vector<Behaviour*> updateList;  // live behaviours; null slots are compacted
     std::vector<Ref<Behaviour>> startQueue;
 
 private:
-    struct RoutineEntry {
+    // Routines live in slots (reused through a free list). A routine waits in
+    // exactly one place, picked when it suspends: frame waits in a list, timers
+    // in a queue by due time (game and real apart), conditions in a list polled
+    // each pass, end-of-frame and fixed-step waits in lists of their own, and a
+    // routine awaiting another one in no list at all (the child wakes it). A
+    // list entry names its slot and the slot's ticket at the time it was queued;
+    // the ticket moves on with every resume and free, so stale entries are
+    // skipped. Routines that become ready in one pass resume in start order.
+    struct RoutineSlot {  // read on every pass
         Routine::Handle handle;
-        Behaviour* owner;
-        std::shared_ptr<RoutineState> state;
+        unsigned ticket = 0;
+        bool used = false;
         bool running = false;
-        bool dead = false;
+        bool dead = false;  // stopped while running; freed when it yields
     };
-    void Resume(size_t index);
-    void Finish(size_t index);
-    void Cancel(RoutineEntry& e);
-    bool Ready(const RoutineEntry& e, WaitSpec::Kind phase) const;
-    std::vector<RoutineEntry> routines_;
-    int routineDepth_ = 0;
-    int deadRoutines_ = 0;
+    struct RoutineInfo {
+        Behaviour* owner = nullptr;
+        std::shared_ptr<RoutineState> state;
+        unsigned long long seq = 0;          // start order
+        int ownerPrev = -1, ownerNext = -1;  // the owner's routines, linked
+    };
+    struct Waiting {
+        unsigned long long seq;
+        int slot;
+        unsigned ticket;
+    };
+    struct Timer {
+        double until;
+        Waiting who;
+    };
+    // A list of waits filled by index: the common append stays a few inline
+    // instructions (no call into the vector's growth path).
+    struct WaitList {
+        std::vector<Waiting> items;  // the first n are in use
+        size_t n = 0;
+        bool sorted = true;  // by seq
+        [[gnu::always_inline]] void Add(const Waiting& w) {
+            if (n == items.size()) Grow();
+            if (n > 0 && items[n - 1].seq > w.seq) sorted = false;
+            items[n++] = w;
+        }
+        void Grow() { items.resize(items.size() < 64 ? 64 : items.size() * 2); }
+        void Clear() {
+            n = 0;
+            sorted = true;
+        }
+        void Sort();
+        Waiting* begin() { return items.data(); }
+        Waiting* end() { return items.data() + n; }
+        bool empty() const { return n == 0; }
+    };
+    static bool TimerLater(const Timer& a, const Timer& b);
+    static bool BySeq(const Waiting& a, const Waiting& b);
+    void Resume(int slot, unsigned long long seq);
+    void Settle(int slot, unsigned long long seq);
+    void Finish(int slot);
+    void Cancel(int slot);
+    void Free(int slot);
+    void Enqueue(int slot, unsigned long long seq);
+    void Wake(const RoutineState& child);
+    bool Current(const Waiting& w) const;
+    bool ConditionHolds(int slot);
+    void RunPhaseList(WaitList& list);
+    std::vector<RoutineSlot> routines_;
+    std::vector<RoutineInfo> routineInfo_;
+    std::vector<int> freeSlots_;
+    std::unordered_map<const Behaviour*, int> ownerHeads_;
+    unsigned long long nextSeq_ = 0;
+    WaitList frameWaits_, conditionWaits_, woken_, endOfFrameWaits_, fixedWaits_;
+    std::vector<Timer> gameTimers_, realTimers_;  // min-heaps by due time
+    WaitList pass_, extras_;                       // scratch of a pass
+    // Beside updateList: 1 where the behaviour has started and is not being
+    // destroyed, so that the pass reads no flags from the objects themselves.
+    std::vector<unsigned char> updateReady_;
+    void SetUpdateReady(Behaviour* b, bool on);
+    void MarkComponentPending(Component* c);
     int updateDepth_ = 0;
     bool needsCompact_ = false;
     void CompactUpdateList();

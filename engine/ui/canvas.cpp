@@ -102,6 +102,12 @@ void Canvas::QueueColourPatch(Graphic* g) {
     colourPatches_.emplace_back(g);
 }
 
+void Canvas::QueueMeshPatch(Graphic* g) {
+    if (g->meshQueued) return;
+    g->meshQueued = true;
+    meshPatches_.emplace_back(g);
+}
+
 void Canvas::ForceUpdateCanvases() { UISystem::Get().Update(); }
 
 void Canvas::OnEnable() {

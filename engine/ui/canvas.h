@@ -69,6 +69,8 @@ public:
     void MarkVisualDirty() { visualDirty_ = true; }
     // The next canvas pass recolours the graphic's quads (a tint changed).
     void QueueColourPatch(Graphic* g);
+    // The next canvas pass writes the graphic's quads again in place (its mesh changed).
+    void QueueMeshPatch(Graphic* g);
 
 private:
     friend class UISystem;
@@ -95,6 +97,7 @@ private:
     Canvas* unitRoot_ = nullptr;  // the root canvas this canvas draws under
     bool visualDirty_ = true;
     std::vector<Ref<Graphic>> colourPatches_;
+    std::vector<Ref<Graphic>> meshPatches_;
     bool raycastable_ = true;
     int sequence_ = 0;  // registration order, for ties in sorting
     UIDrawList drawList_;

@@ -1,5 +1,7 @@
 #include "engine/ui/graphic.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -75,6 +77,77 @@ bool Graphic::PatchColours() {
     return true;
 }
 
+void Graphic::SetDrawPlacement(const Matrix4x4& m, int target) {
+    drawMatrix_ = m;
+    drawTarget_ = target;
+}
+
+bool Graphic::PatchMesh() {
+    Canvas* unit = unitCanvas_.get();
+    if (!unit || drawFirst_ < 0 || drawCount_ <= 0 || culled_ || !isActiveAndEnabled()) return false;
+    RectTransform* rt = rectTransform();
+    if (!rt) return false;
+    const UIParts& parts = rt->parts();
+    if (parts.mask || parts.rectMask) return false;  // its rect clips others
+    UIDrawList& list = unit->drawList_;
+    const int size = static_cast<int>(list.commands.size());
+    if (drawFirst_ + drawCount_ > size) return false;
+    for (int i = 0; i < drawCount_; ++i)
+        if (list.commands[drawFirst_ + i].graphic != this) return false;
+    const UIDrawCommand proto = list.commands[drawFirst_];
+    const Matrix4x4& m = drawMatrix_;
+    const Rect r = rt->cachedRect();
+    Vector3 corners[4] = {m.MultiplyPoint3x4({r.xMin(), r.yMin(), 0}), m.MultiplyPoint3x4({r.xMin(), r.yMax(), 0}),
+                          m.MultiplyPoint3x4({r.xMax(), r.yMax(), 0}), m.MultiplyPoint3x4({r.xMax(), r.yMin(), 0})};
+    if (proto.clipped) {  // it may have moved in or out of its clip
+        float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+        for (const Vector3& c : corners) {
+            x0 = std::min(x0, c.x);
+            y0 = std::min(y0, c.y);
+            x1 = std::max(x1, c.x);
+            y1 = std::max(y1, c.y);
+        }
+        const Rect& cr = proto.clipRect;
+        if (!(x1 >= cr.xMin() && x0 <= cr.xMax() && y1 >= cr.yMin() && y0 <= cr.yMax())) return false;
+    }
+    const std::vector<UIQuad>& quads = mesh();
+    const int count = static_cast<int>(quads.size());
+    if (count == 0) return false;
+    if (count != drawCount_) {
+        const int delta = count - drawCount_;
+        auto at = list.commands.begin() + drawFirst_;
+        if (delta > 0)
+            list.commands.insert(at + drawCount_, static_cast<size_t>(delta), proto);
+        else
+            list.commands.erase(at + count, at + drawCount_);
+        // The graphics after it start later (or earlier) by delta.
+        const Graphic* last = this;
+        for (size_t j = static_cast<size_t>(drawFirst_ + count); j < list.commands.size(); ++j) {
+            const Graphic* g = list.commands[j].graphic;
+            if (g != last && g) const_cast<Graphic*>(g)->drawFirst_ += delta;
+            last = g;
+        }
+        drawCount_ = count;
+    }
+    Color mult = rendererColor_;
+    mult.a *= drawAlpha_;
+    for (int i = 0; i < count; ++i) {
+        UIDrawCommand& c = list.commands[drawFirst_ + i];
+        c = proto;
+        const UIQuad& q = quads[static_cast<size_t>(i)];
+        for (int k = 0; k < 4; ++k) {
+            c.v[k].position = m.MultiplyPoint3x4(q.v[k].position);
+            c.v[k].uv = q.v[k].uv;
+            c.v[k].color = q.v[k].color * mult;
+        }
+        c.texture = q.texture;
+    }
+    if (drawTarget_ >= 0 && drawTarget_ < static_cast<int>(unit->targets_.size()) &&
+        unit->targets_[drawTarget_].graphic == this)
+        for (int k = 0; k < 4; ++k) unit->targets_[drawTarget_].corners[k] = corners[k];
+    return true;
+}
+
 void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha) {
     if (!useAlpha) target.a = rendererColor_.a;
     if (duration <= 0 || !isActiveAndEnabled()) {
@@ -130,8 +203,14 @@ void Graphic::SetAllDirty() {
 void Graphic::SetVerticesDirty() {
     verticesDirty_ = true;
     UISystem::Get().SetDirty();
-    if (Canvas* root = rootCanvas_.get()) root->MarkVisualDirty();
-    else UISystem::Get().SetAllVisualDirty();
+    // Drawn last frame: only its own quads are written again.
+    Canvas* root = rootCanvas_.get();
+    if (root && drawFirst_ >= 0 && drawCount_ > 0)
+        root->QueueMeshPatch(this);
+    else if (root)
+        root->MarkVisualDirty();
+    else
+        UISystem::Get().SetAllVisualDirty();
 }
 
 void Graphic::SetLayoutDirty() {

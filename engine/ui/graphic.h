@@ -65,6 +65,14 @@ public:
     // the list must be built again instead.
     bool PatchColours();
     bool colourQueued = false;
+    // Where it was placed by the last full pass: the matrix its quads went
+    // through and its pointer-hit entry (-1: none).
+    void SetDrawPlacement(const Matrix4x4& m, int target);
+    // Rebuilds its quads and writes them over its own range of the draw list
+    // (moving the commands after it when the count changed), and its hit
+    // entry; false when the list must be built again instead.
+    bool PatchMesh();
+    bool meshQueued = false;
     // Advances a running cross-fade; false when it has ended.
     bool StepFade(float scaledDt, float unscaledDt);
 
@@ -82,6 +90,8 @@ private:
     bool culled_ = false;
     int drawFirst_ = -1, drawCount_ = 0;
     float drawAlpha_ = 1;
+    Matrix4x4 drawMatrix_;
+    int drawTarget_ = -1;
     struct Fade {
         Color from, to;
         float duration = 0, elapsed = 0;

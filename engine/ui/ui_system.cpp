@@ -27,6 +27,22 @@ Rect UIDrawCommand::Bounds() const {
     return Rect::MinMaxRect(x0, y0, x1, y1);
 }
 
+void UISystem::RebuildBatches(UIDrawList& list) {
+    list.batches.clear();
+    for (int i = 0; i < static_cast<int>(list.commands.size()); ++i) {
+        const UIDrawCommand& c = list.commands[static_cast<size_t>(i)];
+        if (!list.batches.empty()) {
+            UIDrawBatch& b = list.batches.back();
+            if (b.texture == c.texture && b.clipped == c.clipped && (!c.clipped || Same(b.clipRect, c.clipRect))) {
+                ++b.count;
+                continue;
+            }
+        }
+        list.batches.push_back({c.texture, c.clipped, c.clipRect, i, 1});
+    }
+    ++list.version;
+}
+
 void UIDrawList::Append(const UIDrawCommand& c) {
     int index = static_cast<int>(commands.size());
     commands.push_back(c);
@@ -159,8 +175,10 @@ void UISystem::PerformLayout() {
         ++layoutRebuilds_;
     }
     rebuildingLayout_ = false;
-    // Layout moved rects: every canvas places its graphics again.
-    for (Canvas* c : canvases_) c->visualDirty_ = true;
+    // Layout may have moved rects: the canvases look at their trees again (a
+    // moved rect places its subtree again; a resized one only re-emits its
+    // own quads).
+    if (!roots.empty()) layoutRan_ = true;
 }
 
 void UISystem::UpdateIfDirty() {
@@ -188,8 +206,29 @@ void UISystem::Update() {
             roots_.push_back(c);
     for (Canvas* root : roots_) ApplyRoot(root);
     for (Canvas* root : roots_) Collect(root);
+    layoutRan_ = false;
     PerformLayout();
+    if (layoutRan_) {
+        tabCounter_ = 0;
+        for (Canvas* root : roots_) Collect(root);
+        layoutRan_ = false;
+    }
     for (Canvas* root : roots_) {
+        if (!root->visualDirty_ && !root->meshPatches_.empty()) {
+            // Changed meshes only: each graphic rewrites its own range.
+            bool ok = true;
+            for (auto& ref : root->meshPatches_)
+                if (Graphic* g = ref.get(); g && g->meshQueued) ok = ok && g->PatchMesh();
+            if (ok) {
+                for (Canvas* u : root->units_) RebuildBatches(u->drawList_);
+                ++meshPatchCount_;
+            } else {
+                root->visualDirty_ = true;
+            }
+        }
+        for (auto& ref : root->meshPatches_)
+            if (Graphic* g = ref.get()) g->meshQueued = false;
+        root->meshPatches_.clear();
         if (root->visualDirty_) {
             Assemble(root);
         } else if (!root->colourPatches_.empty()) {
@@ -393,6 +432,7 @@ void UISystem::Assemble(Canvas* root) {
                 cmd.depth = d;
                 cmd.graphic = g;
                 g->SetDrawRange(static_cast<int>(unit->drawList_.commands.size()), static_cast<int>(mesh.size()), n.alpha);
+                g->SetDrawPlacement(m, -1);
                 for (const UIQuad& q : mesh) {
                     for (int k = 0; k < 4; ++k) {
                         cmd.v[k].position = m.MultiplyPoint3x4(q.v[k].position);
@@ -410,6 +450,7 @@ void UISystem::Assemble(Canvas* root) {
                 t.clipped = clip.on && !world;
                 t.clipRect = clip.rect;
                 t.depth = d;
+                if (draw) g->SetDrawPlacement(m, static_cast<int>(unit->targets_.size()));
                 unit->targets_.push_back(t);
             }
         }
@@ -498,8 +539,8 @@ void UISystem::RaycastAll(Vector2 sp, std::vector<RaycastResult>& out) {
         if (world && !cam) continue;
         Ray ray = world ? cam->ScreenPointToRay(sp) : Ray();
         for (auto t = unit->targets_.rbegin(); t != unit->targets_.rend(); ++t) {
-            Graphic* g = t->graphic;
-            if (!g->IsAlive() || !g->isActiveAndEnabled()) continue;
+            // The shape first: it reads only the target list; the graphic's
+            // own state (scattered in memory) is read for hits alone.
             float distance = 0;
             Vector3 point{sp.x, sp.y, 0};
             if (world) {
@@ -510,6 +551,8 @@ void UISystem::RaycastAll(Vector2 sp, std::vector<RaycastResult>& out) {
                                    sp.y < t->clipRect.yMin() || sp.y > t->clipRect.yMax()))
                     continue;
             }
+            Graphic* g = t->graphic;
+            if (!g->IsAlive() || !g->isActiveAndEnabled()) continue;
             RaycastResult r;
             r.gameObject = Ref<GameObject>(g->gameObject());
             r.graphic = Ref<Graphic>(g);

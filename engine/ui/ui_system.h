@@ -83,6 +83,8 @@ public:
     // Layout passes run so far (tests and benchmarks see whether frames relayout).
     unsigned long long layoutRebuildCount() const { return layoutRebuilds_; }
     unsigned long long canvasRebuildCount() const { return canvasRebuilds_; }
+    // Canvas passes that only rewrote the quads of changed graphics.
+    unsigned long long meshPatchCount() const { return meshPatchCount_; }
 
     // ---- text ----
     ITextLayout& textLayout();
@@ -117,6 +119,9 @@ private:
     bool rebuildingLayout_ = false;
     unsigned long long layoutRebuilds_ = 0;
     unsigned long long canvasRebuilds_ = 0;
+    unsigned long long meshPatchCount_ = 0;
+    bool layoutRan_ = false;
+    static void RebuildBatches(UIDrawList& list);
     int nextSequence_ = 0;
     int tabCounter_ = 0;
     std::vector<Canvas*> canvases_;

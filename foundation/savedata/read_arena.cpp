@@ -1,5 +1,7 @@
 #include "foundation/savedata/read_arena.h"
 
+#include <malloc.h>
+
 #include <mutex>
 
 namespace ProjectHalcyra {
@@ -18,7 +20,24 @@ std::vector<std::unique_ptr<std::byte[]>>& Kept() {
     return *kept;
 }
 
+// A read frees megabytes at once (the text, the parser's tree, the arena's
+// blocks beyond those kept). With the allocator's defaults the heap then
+// shrinks and the next read faults every page in again, so reads after other
+// work ran about twice as slow as reads in a row. Freed memory stays with the
+// process instead: the heap top is trimmed only beyond 256 MB, and buffers up
+// to 32 MB (the largest the allocator takes) come from the heap, not from
+// their own mappings.
+void KeepFreedPages() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    });
+}
+
 }  // namespace
+
+ReadArena::ReadArena(std::string text) : text_(std::move(text)) { KeepFreedPages(); }
 
 std::unique_ptr<std::byte[]> ReadArena::TakeBlock() {
     {

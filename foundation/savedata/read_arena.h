@@ -4,7 +4,8 @@
 // 64 KB. The document's parameter sets hold the arena (their maps point into
 // it); it is released with the last of them, and its blocks are kept for the
 // next read (up to a few megabytes), so that reading files one after another
-// neither calls the allocator per object nor faults in fresh pages.
+// neither calls the allocator per object nor faults in fresh pages; memory
+// freed by a read stays with the process for the next one (read_arena.cpp).
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,7 @@ namespace ProjectHalcyra {
 
 class ReadArena : public std::pmr::memory_resource {
 public:
-    explicit ReadArena(std::string text) : text_(std::move(text)) {}
+    explicit ReadArena(std::string text);
     ~ReadArena() override;
     ReadArena(const ReadArena&) = delete;
     ReadArena& operator=(const ReadArena&) = delete;

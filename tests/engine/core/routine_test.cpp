@@ -54,6 +54,36 @@ public:
         Mark("until");
     }
     void Ping() { Mark("ping"); }
+    // Marks `tag` after one wait of the given kind, then once a frame.
+    enum class Wait { Frame, Game, Real, Until };
+    Routine Tagged(std::string tag, Wait kind) {
+        switch (kind) {
+            case Wait::Frame: co_await NextFrame(); break;
+            case Wait::Game: co_await WaitForSeconds(0.01f); break;
+            case Wait::Real: co_await WaitForSecondsRealtime(0.01f); break;
+            case Wait::Until: co_await WaitUntil([] { return true; }); break;
+        }
+        for (;;) {
+            Mark(tag);
+            co_await NextFrame();
+        }
+    }
+    Routine After(std::string tag, float seconds) {
+        co_await WaitForSeconds(seconds);
+        Mark(tag);
+    }
+    RoutineHandle victim;
+    Routine Stopper() {
+        co_await NextFrame();
+        Mark("stopper");
+        StopCoroutine(victim);
+    }
+    Routine Starter() {
+        co_await NextFrame();
+        Mark("starter");
+        StartCoroutine(Tagged("started", Wait::Frame));
+        co_await NextFrame();
+    }
     Routine AfterDrawing() {
         Mark("asked");
         co_await WaitForEndOfFrame();
@@ -188,4 +218,62 @@ TEST_F(Routines, EndOfFrameWaitsResumeAfterTheFrameIsDrawn) {
     Step();  // resumed in the next frame's fixed step, before drawing
     EXPECT_EQ(r->steps, (std::vector<std::string>{"asked@1", "render@2", "drawn@2", "fixed@3", "render@3"}));
     Application::RemoveHook(hook);
+}
+
+TEST_F(Routines, ThoseReadyInOneFrameResumeInStartOrderWhateverTheyWaitFor) {
+    using W = Runner::Wait;
+    r->StartCoroutine(r->Tagged("a", W::Real));
+    r->StartCoroutine(r->Tagged("b", W::Frame));
+    r->StartCoroutine(r->Tagged("c", W::Until));
+    r->StartCoroutine(r->Tagged("d", W::Game));
+    r->StartCoroutine(r->Tagged("e", W::Frame));
+    Step(2);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"a@2", "b@2", "c@2", "d@2", "e@2", "a@3", "b@3", "c@3", "d@3",
+                                                  "e@3"}));
+}
+
+TEST_F(Routines, TimersResumeOnTheFrameTheirTimeIsReachedWhateverOrderTheyWereSet) {
+    const std::pair<const char*, float> timers[] = {{"t100", 0.1f}, {"t20", 0.02f}, {"t60", 0.06f}, {"t40", 0.04f},
+                                                    {"t60b", 0.06f}};
+    for (const auto& [tag, seconds] : timers) r->StartCoroutine(r->After(tag, seconds));
+    Step(6);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"t20@2", "t40@3", "t60@4", "t60b@4", "t100@6"}));
+}
+
+TEST_F(Routines, StoppedInAPassOrReplacedInTheirSlotTheyNeverResumeAgain) {
+    // Stopped by a routine that resumes before it in the same frame.
+    r->StartCoroutine(r->Stopper());
+    r->victim = r->StartCoroutine(r->Tagged("victim", Runner::Wait::Frame));
+    Step(2);
+    EXPECT_EQ(r->steps, std::vector<std::string>{"stopper@2"});
+    EXPECT_FALSE(r->victim.IsRunning());
+
+    // A stopped timer wait whose time comes later does not wake the routine
+    // started after it.
+    r->steps.clear();
+    RoutineHandle timer = r->StartCoroutine(r->After("timer", 0.04f));
+    r->StopCoroutine(timer);
+    r->StartCoroutine(r->Tagged("next", Runner::Wait::Frame));
+    Step(4);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"next@4", "next@5", "next@6", "next@7"}));
+}
+
+TEST_F(Routines, OneStartedByARoutineRunsAtOnceAndResumesFromTheNextFrame) {
+    r->StartCoroutine(r->Starter());
+    Step();
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"starter@2"}));
+    Step();
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"starter@2", "started@3"}));
+}
+
+TEST_F(Routines, LiveTimersKeepTheirFramesWhenManyStoppedOnesAreDropped) {
+    RoutineHandle live = r->StartCoroutine(r->After("live", 0.1f));
+    for (int i = 0; i < 200; ++i) {
+        RoutineHandle h = r->StartCoroutine(r->After("stopped", 3600));
+        r->StopCoroutine(h);
+    }
+    r->StartCoroutine(r->After("short", 0.04f));
+    Step(6);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"short@3", "live@6"}));
+    EXPECT_FALSE(live.IsRunning());
 }

@@ -243,3 +243,76 @@ TEST_F(Graphics, WorldSpaceCanvasesDrawInTheSceneAndAreHitThroughTheirCamera) {
     Step();
     EXPECT_EQ(UISystem::Get().DrawLists().front()->canvas, canvas);
 }
+
+namespace {
+// The parts of a draw list that reach the screen, for comparing two lists.
+struct DrawnState {
+    std::vector<std::tuple<float, float, float, float, float, float, const Graphic*, int, bool>> quads;
+    std::vector<std::pair<int, int>> batches;
+    std::vector<std::pair<const Graphic*, float>> targets;
+    static DrawnState Of(const Canvas* c) {
+        DrawnState s;
+        for (const UIDrawCommand& d : c->drawList().commands)
+            s.quads.emplace_back(d.v[0].position.x, d.v[0].position.y, d.v[2].position.x, d.v[2].position.y,
+                                 d.v[0].color.r, d.v[2].uv.x, d.graphic, d.depth, d.clipped);
+        for (const UIDrawBatch& b : c->drawList().batches) s.batches.emplace_back(b.first, b.count);
+        for (const CanvasRaycastTarget& t : c->raycastTargets()) s.targets.emplace_back(t.graphic, t.corners[2].x);
+        return s;
+    }
+    bool operator==(const DrawnState&) const = default;
+};
+}  // namespace
+
+TEST_F(Graphics, AChangedGraphicRewritesOnlyItsOwnQuadsAndTheListMatchesAFullRebuild) {
+    Canvas* canvas = MakeCanvas();
+    Image* before = MakeImageAt(canvas->transform(), "Before", 10, 10, 50, 20);
+    RectTransform* rt = MakeRect(canvas->transform(), "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 40});
+    auto* label = rt->gameObject()->AddComponent<Text>();
+    label->SetFontSize(10);
+    label->SetText("abcd");
+    Image* after = MakeImageAt(canvas->transform(), "After", 100, 10, 50, 20);
+    Image* clipped = MakeImageAt(canvas->transform(), "Clipped", 200, 200, 40, 40);
+    clipped->gameObject()->AddComponent<RectMask2D>();
+    Image* inside = MakeImageAt(clipped->transform(), "Inside", 5, 5, 10, 10);
+    Step();
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"text grows", [&] { label->SetText("abcdefghij"); }},
+        {"text shrinks", [&] { label->SetText("ab"); }},
+        {"colour", [&] { before->SetColor(Color(1, 0, 0, 1)); }},
+        {"resized in place", [&] { after->rectTransform()->SetSizeDelta({80, 30}); }},
+        {"inside a clip", [&] { inside->SetColor(Color(0, 1, 0, 1)); }},
+    };
+    UISystem& ui = UISystem::Get();
+    bool flip = false;
+    for (const Case& c : cases) {
+        const unsigned long long rebuilds = ui.canvasRebuildCount(), patches = ui.meshPatchCount();
+        const std::uint64_t version = canvas->drawList().version;
+        c.change();
+        Step();
+        EXPECT_EQ(ui.canvasRebuildCount(), rebuilds) << c.what;
+        EXPECT_EQ(ui.meshPatchCount(), patches + 1) << c.what;
+        EXPECT_NE(canvas->drawList().version, version) << c.what;
+        // The graphic drawn after it is found where the change moved it.
+        flip = !flip;
+        after->SetColor(flip ? Color(0, 0, 1, 1) : Color::white());
+        Step();
+        EXPECT_EQ(ui.canvasRebuildCount(), rebuilds) << c.what;
+        const DrawnState patched = DrawnState::Of(canvas);
+        ui.SetAllVisualDirty();
+        Step();
+        EXPECT_EQ(ui.canvasRebuildCount(), rebuilds + 1) << c.what;
+        EXPECT_TRUE(DrawnState::Of(canvas) == patched) << c.what;
+    }
+    // A graphic moved out of its clip is culled: the list is built again.
+    const unsigned long long rebuilds = ui.canvasRebuildCount();
+    inside->rectTransform()->SetSizeDelta({1, 1});
+    inside->rectTransform()->SetAnchoredPosition({500, 500});
+    Step();
+    EXPECT_EQ(ui.canvasRebuildCount(), rebuilds + 1);
+    EXPECT_TRUE(CommandsOf(canvas, inside).empty());
+}
