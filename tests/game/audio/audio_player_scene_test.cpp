@@ -112,6 +112,15 @@ INSTANTIATE_TEST_SUITE_P(Timing, AudioPlayerPoolTimer,
                                            FreeAgainCase{"Paused", 0, 0}, FreeAgainCase{"DelayedWhilePaused", 0.5f, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(AudioPlayerTest, ASoundPitchedDownIsCutWhenItsTimerEnds) {
+    AudioPlayer::PlaySound2DWithRandomPitch(click, 0.5f, 0.5f);
+    engine::AudioSource* s = Pooled(0)->Source();
+    ASSERT_FLOAT_EQ(s->pitch, 0.5f);
+    StepSeconds(0.6f);  // the clip would need 0.8 s at half speed
+    EXPECT_FALSE(Pooled(0)->gameObject()->activeSelf());
+    EXPECT_FALSE(s->isPlaying());
+}
+
 TEST_F(AudioPlayerTest, ADelayedOneShotStartsAfterItsDelayOfRealTime) {
     engine::Time::SetTimeScale(0);
     AudioPlayer::PlaySound2DWithRandomPitchAndDelay(click, 0.3f);
