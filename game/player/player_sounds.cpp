@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/math/random.h"
+#include "game/audio/audio_player.h"
 
 namespace ProjectHalcyra::YuvoPlayer {
 
@@ -22,6 +23,12 @@ void PlayOnTemporarySource(const std::shared_ptr<engine::AudioClip>& clip, bool 
 
 void Play(const std::shared_ptr<engine::AudioClip>& clip, bool spatial, engine::Vector3 pos) {
     if (!clip) return;
+    using Audio::AudioPlayer;
+    if (!PlayerSounds::play && AudioPlayer::Instance()) {
+        if (spatial) AudioPlayer::PlaySound3DWithRandomPitch(clip, pos);
+        else AudioPlayer::PlaySound2DWithRandomPitch(clip);
+        return;
+    }
     float pitch = engine::Random::Range(PlayerSounds::kMinPitch, PlayerSounds::kMaxPitch);
     if (PlayerSounds::play)
         PlayerSounds::play(clip, spatial, pos, pitch);

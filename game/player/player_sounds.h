@@ -1,7 +1,7 @@
 #pragma once
 // One-shot sounds of the player (hits, death, footsteps) with a random pitch
-// of 0.92 to 1.08. By default each plays on a short-lived audio source; the
-// game's audio player and tests may take them over through `play`.
+// of 0.92 to 1.08, played through the game's audio player; without one, on a
+// short-lived audio source. Tests may take them over through `play`.
 
 #include <functional>
 #include <memory>

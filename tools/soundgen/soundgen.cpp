@@ -1,6 +1,8 @@
 // Grey-box sounds for the game: footsteps, doors, clicks, weapons, hits,
-// enemies, a heartbeat and drones, a telephone, piano notes and the voice on
-// the telephone (espeak-ng when installed, a wavering tone otherwise).
+// enemies, a heartbeat and drones, a telephone, piano notes, the voice on
+// the telephone (espeak-ng when installed, a wavering tone otherwise), the
+// music loops of the menu, the levels and the death screen, and the menu and
+// HUD sounds of the sound catalogue.
 //
 //   soundgen OUTPUT_DIR
 //
@@ -440,6 +442,171 @@ Buf PianoNote(double freq) {
     return Reverb(b, 1.3, 0.2, 0.4);
 }
 
+// ---- music and interface sounds of the catalogues ----
+
+double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+
+// A struck bell: inharmonic partials with long, partial-dependent decays.
+Buf Bell(double freq, double seconds, double decay) {
+    Buf b = Silence(seconds);
+    const std::pair<double, double> partials[] = {{0.5, 0.5}, {1.0, 1.0}, {1.19, 0.45}, {1.56, 0.35},
+                                                  {2.0, 0.3},  {2.74, 0.2}, {3.76, 0.12}};
+    for (auto [mult, amp] : partials) {
+        double f = freq * mult;
+        if (f > kRate * 0.45) continue;
+        Mix(b, Env(Sine(seconds, [&](double t) { return f * (1 + 0.0015 * std::sin(2 * kPi * 4 * t)); }), 0.002,
+                   decay / (0.6 + mult)),
+            0, static_cast<float>(amp));
+    }
+    return b;
+}
+
+// A music-box tine: a bright fundamental and two inharmonic partials.
+Buf Tine(double freq, double seconds) {
+    Buf b = Env(Sine(seconds, [&](double) { return freq; }), 0.001, 0.9);
+    Mix(b, Env(Sine(seconds, [&](double) { return freq * 3.9; }), 0.001, 0.25), 0, 0.3f);
+    Mix(b, Env(Sine(seconds, [&](double) { return freq * 9.2; }), 0.0005, 0.06), 0, 0.15f);
+    return b;
+}
+
+// Slowly swelling tones a semitone apart: the sound of something wrong.
+Buf Cluster(Rng& r, double seconds, double root, int voices) {
+    Buf b = Silence(seconds);
+    for (int v = 0; v < voices; ++v) {
+        double f = root * std::pow(2.0, v / 12.0);
+        double wob = 0.1 + 0.2 * r.Uniform(0, 1);
+        Mix(b, Sine(seconds, [&](double t) { return f * (1 + 0.004 * std::sin(2 * kPi * wob * t)); }),
+            0, 1.0f / voices);
+    }
+    return b;
+}
+
+// The main menu: a lonely minor piano figure over a low drone, in a big room.
+Buf MenuTheme(Rng& r) {
+    const double len = 32;
+    Buf b = Drone(r, len + 2, 41.2, 0.04);
+    for (auto& v : b) v *= 0.5f;
+    b.resize(static_cast<size_t>(len * kRate));
+    // A minor, falling: A4 E4 F4 E4 ... C4 B3 A3, one note every two seconds.
+    const double notes[] = {69, 64, 65, 64, 60, 59, 57, -1, 69, 64, 65, 67, 64, 62, 60, -1};
+    Buf piano = Silence(len);
+    for (int i = 0; i < 16; ++i) {
+        if (notes[i] < 0) continue;
+        double at = 0.5 + 2.0 * i;
+        Mix(piano, PianoNote(Midi(notes[i])), at, 0.5f);
+        if (i % 4 == 0) Mix(piano, PianoNote(Midi(notes[i] - 24)), at, 0.35f);
+    }
+    Mix(b, Reverb(piano, 2.2, 0.45, 0.0), 0, 1.4f);
+    return MakeLoop(b, 1.5);
+}
+
+// The nightmare: a semitone cluster that swells, a heart that stumbles,
+// metal scraping far away, and wind.
+Buf Nightmare(Rng& r) {
+    const double len = 26;
+    Buf b = Cluster(r, len, 73.4, 5);
+    for (size_t i = 0; i < b.size(); ++i) b[i] *= static_cast<float>(0.45 + 0.55 * std::pow(std::sin(kPi * T(i) / len), 2));
+    Buf wind = Sweep(Noise(len, r), [&](double t) { return 400 + 350 * std::sin(2 * kPi * t / 13); }, 6);
+    Mix(b, wind, 0, 0.25f);
+    Buf beats = Silence(len);
+    for (double t = 1.0; t < len - 1; t += 0.9 + 0.5 * r.Uniform(0, 1)) Mix(beats, Heartbeat(70, 0.9), t, 0.8f);
+    Mix(b, beats, 0, 0.9f);
+    for (double t = 4.0; t < len - 3; t += 7.5) Mix(b, Creak(r, 2.2, 22), t, 0.35f);
+    Buf shriek = Sweep(Noise(len, r), [&](double t) { return 2500 + 800 * std::sin(2 * kPi * t / 26); }, 30);
+    Mix(b, shriek, 0, 0.12f);
+    return MakeLoop(Reverb(Drive(b, 1.5), 1.8, 0.35, 0.0), 2.0);
+}
+
+// The death screen: a low boom, then a bell tolling over a dark pad.
+Buf GameOverTheme(Rng& r) {
+    const double len = 20;
+    Buf b = Cluster(r, len, 55, 3);
+    for (auto& v : b) v *= 0.5f;
+    Buf boom = Env(Filter(Noise(3, r), "lp", 200), 0.005, 0.6);
+    Mix(boom, Env(Sine(3, [](double t) { return 48 - 10 * t; }), 0.005, 0.8), 0, 1.2f);
+    Mix(b, boom, 0, 1.2f);
+    for (double t = 0.0; t < len - 1; t += 5.0) Mix(b, Bell(98, 5.0, 3.0), t, 0.7f);
+    for (size_t i = 0; i < b.size(); ++i) b[i] *= static_cast<float>(0.8 + 0.2 * std::sin(2 * kPi * T(i) / len));
+    return MakeLoop(Reverb(b, 2.4, 0.45, 0.0), 1.0);
+}
+
+// The theatre of the mall: a worn-out music box waltzing in an empty hall,
+// its spring running unevenly.
+Buf TheaterTheme(Rng& r) {
+    const double len = 28.8;  // twelve bars of three beats at 75 bpm
+    const double beat = 0.8;
+    // E minor, a small waltz, two four-bar phrases and a falling answer.
+    const double tune[] = {76, 79, 83, 81, 79, 76, 78, 75, 71, 76, -1, -1, 76, 79, 83, 84, 83, 81,
+                           79, 78, 76, 75, 76, -1, 72, 71, 69, 67, 66, 64, 63, 64, 66, 64, -1, -1};
+    Buf box = Silence(len + 1);
+    for (int i = 0; i < 36; ++i) {
+        if (tune[i] < 0) continue;
+        double drift = 1 + 0.012 * std::sin(2 * kPi * i / 17.0);  // the spring
+        Mix(box, Tine(Midi(tune[i]) * drift, 1.2), i * beat + 0.02 * r.Uniform(0, 1), 0.6f);
+        if (i % 3 == 0) Mix(box, Tine(Midi(tune[i] - 24) * drift, 1.2), i * beat, 0.35f);
+    }
+    box.resize(static_cast<size_t>(len * kRate));
+    Buf b = Reverb(box, 2.6, 0.5, 0.0);
+    Buf room = Filter(Rumble(len, r), "lp", 140);
+    Mix(b, room, 0, 1.2f);
+    Mix(b, Cluster(r, len, 41.2, 2), 0, 0.15f);
+    return MakeLoop(b, 1.0);
+}
+
+// The transitions: a deep pulse, a slow heart, and metal knocking in the dark.
+Buf TransitionsTheme(Rng& r) {
+    const double len = 30;
+    Buf b = Drone(r, len + 2, 36.7, 0.08);
+    b.resize(static_cast<size_t>(len * kRate));
+    for (size_t i = 0; i < b.size(); ++i) b[i] *= static_cast<float>(0.7 + 0.3 * std::sin(2 * kPi * 0.25 * T(i)));
+    Mix(b, Heartbeat(48, len), 0, 0.6f);
+    for (double t = 2.5; t < len - 2; t += 4.0 + 3.0 * r.Uniform(0, 1)) {
+        Buf knock = Footstep("metal", r);
+        Mix(b, Reverb(Filter(knock, "lp", 1800), 2.4, 0.7, 1.5), t, 0.35f);
+    }
+    return MakeLoop(b, 1.5);
+}
+
+// A menu click: a soft, low knock with a short room.
+Buf StylizedClick(Rng& r) {
+    Buf b = Click(r, 1400);
+    Mix(b, Env(Sine(0.3, [](double t) { return 180 - 60 * t; }), 0.001, 0.03), 0, 0.6f);
+    return Reverb(b, 0.9, 0.25, 0.3);
+}
+
+// A dark two-note chime: a falling minor third on a small bell.
+Buf StylizedNotification() {
+    Buf b = Silence(1.6);
+    Mix(b, Bell(Midi(76), 1.4, 1.2), 0, 0.6f);
+    Mix(b, Bell(Midi(73), 1.4, 1.4), 0.18, 0.6f);
+    FadeOut(b, 0.3);
+    return Reverb(b, 1.2, 0.3, 0.5);
+}
+
+// A heavy mechanical button.
+Buf HeavyClick(Rng& r) {
+    Buf b = Click(r, 2600);
+    Mix(b, Click(r, 1900), 0.045, 0.8f);
+    Mix(b, Env(Filter(Noise(0.1, r), "lp", 500), 0.001, 0.012), 0.045, 0.6f);
+    return b;
+}
+
+// The flashlight's switch: a stiff snap through a plastic body.
+Buf SwitchClick(Rng& r) {
+    Buf b = Click(r, 3800);
+    Mix(b, Env(Filter(Noise(0.12, r), "bp", 900, 3), 0.0005, 0.01), 0.003, 0.7f);
+    Mix(b, Click(r, 3000), 0.06, 0.35f);
+    return b;
+}
+
+// An item lands in the bag: a low hit and a metallic shimmer dying away.
+Buf PickupImpact(Rng& r) {
+    Buf b = Env(Filter(Noise(1.2, r), "lp", 350), 0.002, 0.08);
+    Mix(b, Env(Sine(1.2, [](double t) { return 70 - 25 * t; }), 0.002, 0.18), 0, 1.0f);
+    Mix(b, Bell(Midi(62), 1.2, 0.8), 0.01, 0.25f);
+    return Reverb(Drive(b, 1.8), 1.5, 0.3, 0.6);
+}
+
 // espeak-ng through posix_spawnp (no shell); false when it is not there.
 bool Speak(const std::string& voice, const std::string& text, const fs::path& wav) {
     std::vector<std::string> args = {"espeak-ng", "-v", voice, "-s", "115", "-p", "70", "-a", "150",
@@ -600,6 +767,19 @@ int main(int argc, char** argv) {
         Write(std::string("voices/phone_cry_") + l.suffix + ".ogg", voice, 0.8f);
     }
     fs::remove(tmp);
+
+    // Music loops and interface sounds of the catalogues; fixed seeds of their
+    // own, so the files above stay as they are.
+    { Rng r(1001); Write("music/main_menu.ogg", MenuTheme(r), 0.7f); }
+    { Rng r(1002); Write("music/start_nightmare.ogg", Nightmare(r), 0.7f); }
+    { Rng r(1003); Write("music/game_over.ogg", GameOverTheme(r), 0.7f); }
+    { Rng r(1004); Write("music/theater.ogg", TheaterTheme(r), 0.6f); }
+    { Rng r(1005); Write("music/transitions_1.ogg", TransitionsTheme(r), 0.7f); }
+    { Rng r(1011); Write("ui/stylized_click.wav", StylizedClick(r), 0.6f); }
+    Write("ui/stylized_notification.ogg", StylizedNotification(), 0.5f);
+    { Rng r(1012); Write("ui/click_5.wav", HeavyClick(r), 0.6f); }
+    { Rng r(1013); Write("ui/click_6.wav", SwitchClick(r), 0.6f); }
+    { Rng r(1014); Write("items/pickup_impact.ogg", PickupImpact(r), 0.7f); }
 
     std::printf("soundgen: %d files, %.1f MB%s\n", g_files, g_bytes / 1e6, spoke ? "" : " (voices as tones: no espeak-ng)");
     return 0;
