@@ -172,6 +172,15 @@ struct World::Impl {
             }
             return;
         }
+        // A trigger pair touches only by the contacts of this step. Nothing
+        // pushes a trigger's partner out, so kept points never break: a point
+        // along the normal just grows deeper however far the partner goes, and
+        // the pair would stay until the broadphase gets round to dropping it.
+        if (pair.m_algorithm && ((a->getUserIndex3() | b->getUserIndex3()) & kFlagTrigger) && d.needsCollision(a, b)) {
+            btManifoldArray manifolds;
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+        }
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
     }
 

@@ -1,6 +1,7 @@
 #include "engine/render/material.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/core/log.h"
 
@@ -77,35 +78,44 @@ void Material::CopyPropertiesFromMaterial(const Material& o) {
     st_ = o.st_;
 }
 
+Vector4 Material::UniformValue(const std::string& name) const {
+    if (auto c = colors_.find(name); c != colors_.end()) return {c->second.r, c->second.g, c->second.b, c->second.a};
+    if (auto v = vectors_.find(name); v != vectors_.end()) return v->second;
+    if (auto f = floats_.find(name); f != floats_.end()) return {f->second, 0, 0, 0};
+    constexpr std::string_view st = "_ST";
+    if (name.size() > st.size() && name.compare(name.size() - st.size(), st.size(), st) == 0) {
+        auto it = st_.find(name.substr(0, name.size() - st.size()));
+        return it == st_.end() ? Vector4{1, 1, 0, 0} : it->second;
+    }
+    if (name == "_Color" || name == "_TintColor") return {1, 1, 1, 1};
+    return {};
+}
+
 void Material::Bind(Shader& s) const {
-    GLint loc = s.Uniform("u_Color");
-    if (loc >= 0) {
-        Color c = color();
-        glUniform4f(loc, c.r, c.g, c.b, c.a);
+    // Programs keep their uniforms from draw to draw, so every property
+    // uniform is set: what this material does not hold gets its default,
+    // never the value of the material drawn before.
+    for (const auto& p : s.properties()) {
+        Vector4 v = UniformValue(p.name);
+        switch (p.type) {
+            case GL_FLOAT: glUniform1f(p.location, v.x); break;
+            case GL_FLOAT_VEC2: glUniform2f(p.location, v.x, v.y); break;
+            case GL_FLOAT_VEC3: glUniform3f(p.location, v.x, v.y, v.z); break;
+            case GL_FLOAT_VEC4: glUniform4f(p.location, v.x, v.y, v.z, v.w); break;
+            case GL_INT:
+            case GL_BOOL: glUniform1i(p.location, static_cast<GLint>(v.x)); break;
+            default: break;  // matrices and the like are never material properties
+        }
     }
-    for (const auto& [n, c] : colors_) {
-        if (n == "_Color") continue;
-        if ((loc = s.Uniform("u" + n)) >= 0) glUniform4f(loc, c.r, c.g, c.b, c.a);
-    }
-    for (const auto& [n, v] : floats_)
-        if ((loc = s.Uniform("u" + n)) >= 0) glUniform1f(loc, v);
-    for (const auto& [n, v] : vectors_)
-        if ((loc = s.Uniform("u" + n)) >= 0) glUniform4f(loc, v.x, v.y, v.z, v.w);
     for (const auto& [uname, unit] : s.samplers()) {
         if (uname == "u_ShadowMap") continue;  // bound by the scene renderer
-        std::string prop = uname.substr(1);
-        auto it = textures_.find(prop);
+        auto it = textures_.find(uname.substr(1));
         // Uploading binds on the active unit, so the unit is chosen first.
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
         GLuint tex = 0;
         if (it != textures_.end() && it->second) tex = it->second->GetNativeTexture();
         if (!tex) tex = Texture2D::whiteTexture()->GetNativeTexture();
         glBindTexture(GL_TEXTURE_2D, tex);
-        if ((loc = s.Uniform(uname + "_ST")) >= 0) {
-            auto st = st_.find(prop);
-            Vector4 v = st == st_.end() ? Vector4{1, 1, 0, 0} : st->second;
-            glUniform4f(loc, v.x, v.y, v.z, v.w);
-        }
     }
     glActiveTexture(GL_TEXTURE0);
 }

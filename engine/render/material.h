@@ -57,8 +57,10 @@ public:
     void SetRenderQueue(int q) { renderQueue_ = q; }
     void CopyPropertiesFromMaterial(const Material& other);
 
-    // Sets every property as a uniform of the current program and binds the
-    // textures; samplers without a texture get white.
+    // Sets every property uniform of the current program and binds the
+    // textures. What the material does not hold gets its default (_Color and
+    // _TintColor white, texture scale one, everything else zero; samplers get
+    // white), so nothing carries over from the material drawn before.
     void Bind(Shader& program) const;
 
     // A material described as JSON: {"shader": "...", "color": [r,g,b,a],
@@ -73,6 +75,9 @@ public:
     const std::map<std::string, std::shared_ptr<Texture>>& textures() const { return textures_; }
 
 private:
+    // The value of a property uniform, its default when the material has none.
+    Vector4 UniformValue(const std::string& name) const;
+
     Shader* shader_ = nullptr;
     int renderQueue_ = -1;
     std::map<std::string, Color> colors_;

@@ -69,6 +69,16 @@ struct ShaderTable {
 
 namespace {
 
+// Uniforms the renderer sets per view, per shader or per draw; a material never does.
+bool RendererOwned(const std::string& uniform) {
+    static const std::set<std::string> owned = {
+        "u_Model",     "u_ViewProj",     "u_NormalMatrix", "u_CameraPos",    "u_CameraRight", "u_CameraUp",
+        "u_Ambient",   "u_LightCount",   "u_FogParams",    "u_FogColor",     "u_ShadowMatrix", "u_ShadowParams",
+        "u_Projector", "u_ProjectorDir", "u_InvViewProj",  "u_ScreenSize",
+    };
+    return owned.count(uniform) > 0;
+}
+
 std::string ReadText(const std::string& file, std::string& error) {
     std::ifstream f(file, std::ios::binary);
     if (!f) {
@@ -170,6 +180,7 @@ void Shader::ReleaseAll() {
         s->failed_ = false;
         s->uniforms_.clear();
         s->samplers_.clear();
+        s->properties_.clear();
     }
 }
 
@@ -230,6 +241,7 @@ bool Shader::Build() {
     gen_ = gl::Generation();
     uniforms_.clear();
     samplers_.clear();
+    properties_.clear();
     glUseProgram(p);
     GLint count = 0;
     glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
@@ -240,11 +252,13 @@ bool Shader::Build() {
         GLint size = 0;
         GLenum type = 0;
         glGetActiveUniform(p, static_cast<GLuint>(i), sizeof nm, &len, &size, &type, nm);
+        std::string un(nm, static_cast<std::size_t>(len));
         if (type == GL_SAMPLER_2D || type == GL_SAMPLER_2D_SHADOW || type == GL_SAMPLER_CUBE) {
-            std::string sn(nm, static_cast<std::size_t>(len));
-            glUniform1i(glGetUniformLocation(p, sn.c_str()), unit);
-            samplers_.push_back({sn, unit});
+            glUniform1i(glGetUniformLocation(p, un.c_str()), unit);
+            samplers_.push_back({un, unit});
             ++unit;
+        } else if (size == 1 && un.find('[') == std::string::npos && un.rfind("u_", 0) == 0 && !RendererOwned(un)) {
+            properties_.push_back({un.substr(1), glGetUniformLocation(p, un.c_str()), type});
         }
     }
     gl::CheckError(("Shader::Build " + name_).c_str());

@@ -55,6 +55,15 @@ public:
     // Texture unit of a sampler uniform, -1 when the shader has none of that name.
     int SamplerUnit(const std::string& uniformName) const;
     const std::vector<std::pair<std::string, int>>& samplers() const { return samplers_; }
+    // The program's uniforms that come from a material (every active one but
+    // samplers, arrays and those the renderer sets), by property name:
+    // u_EmissionColor -> "_EmissionColor", u_MainTex_ST -> "_MainTex_ST".
+    struct Property {
+        std::string name;
+        GLint location = -1;
+        GLenum type = 0;
+    };
+    const std::vector<Property>& properties() const { return properties_; }
     GLuint program() const { return program_; }
 
 private:
@@ -70,6 +79,7 @@ private:
     bool failed_ = false;
     std::unordered_map<std::string, GLint> uniforms_;
     std::vector<std::pair<std::string, int>> samplers_;
+    std::vector<Property> properties_;
     friend struct ShaderTable;
 };
 

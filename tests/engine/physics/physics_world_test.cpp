@@ -374,6 +374,74 @@ TEST(Triggers, PairsEnterStayEachStepAndExit) {
     EXPECT_TRUE(log.Pop().empty());
 }
 
+// A trigger room with crates resting in it (their pairs keep the broadphase
+// busy), and a small box that is lifted out by hand, as an editor or a script
+// would: the zone must hear it leave once, wherever it stood.
+TEST(Triggers, AColliderMovedOutByHandExitsOnceWhereverItStoodAndWhateverItIs) {
+    enum class Mover { Free, Static, Kinematic };
+    struct Case {
+        Vector3 start;
+        Mover mover;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{0, 1, 1.2f}, Mover::Free, "near the far wall"},
+        {{0, 1, 1.0f}, Mover::Free, "a little further in"},
+        {{0, 0.5f, 1.2f}, Mover::Free, "near the floor"},
+        {{0, 1, -1.2f}, Mover::Free, "near the wall it leaves by"},
+        {{0, 1, 1.2f}, Mover::Static, "static, near the far wall"},
+        {{0, 1, 1.2f}, Mover::Kinematic, "on a kinematic body, near the far wall"},
+        {{0, 1, 1.0f}, Mover::Kinematic, "on a kinematic body, a little further in"},
+    };
+    const Pose out{{0, 1, -5}, Quaternion::identity()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        char zoneName[] = "zone", boxName[] = "box", crateName[] = "crate";
+        EntryDesc zone = Box({0, 1, 0}, {4, 2, 3}, 0, true);
+        zone.owner = zoneName;
+        world.Add(zone);
+        for (float x : {-1.0f, -0.6f, -0.2f}) {
+            EntryDesc crate = Box({x, 0.5f, -0.5f}, {0.2f, 0.2f, 0.2f});
+            crate.owner = crateName;
+            world.Add(crate);
+        }
+        EntryDesc box = Box(c.start, {0.3f, 0.3f, 0.3f});
+        box.owner = boxName;
+        box.isStatic = c.mover == Mover::Static;
+        Entry* e = world.Add(box);
+        Body* body = nullptr;
+        if (c.mover == Mover::Kinematic) {
+            BodyDesc kinematic;
+            kinematic.kinematic = true;
+            body = world.AddBody(kinematic, box.pose, boxName);
+            world.Attach(e, body);
+        }
+        auto boxEvents = [&] {
+            std::vector<std::string> lines;
+            EventLog log;
+            log.Take(world);
+            for (const std::string& l : log.Pop())
+                if (l.find("box") != std::string::npos) lines.push_back(l);
+            return lines;
+        };
+        world.Step(0.02f);
+        EXPECT_EQ(boxEvents(), std::vector<std::string>{"enter zone-box"});
+        for (int i = 0; i < 3; ++i) {
+            world.Step(0.02f);
+            EXPECT_EQ(boxEvents(), std::vector<std::string>{"stay zone-box"});
+        }
+        if (body) world.SetBodyPose(body, out);
+        world.SetPose(e, out);
+        std::vector<std::string> after;
+        for (int i = 0; i < 20; ++i) {
+            world.Step(0.02f);
+            for (const std::string& l : boxEvents()) after.push_back(l);
+        }
+        EXPECT_EQ(after, std::vector<std::string>{"exit zone-box"});
+    }
+}
+
 TEST(Bodies, FallRestOnSolidsTakeImpulsesAndCarryTheirColliders) {
     World world;
     world.Add(Box({0, -0.5f, 0}, {20, 1, 20}));  // the ground, top at y = 0

@@ -1,10 +1,13 @@
 // The scene renderer drawing plain descriptions: colours, culling, lights, fog, sky.
 
+#include <functional>
 #include <memory>
 
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/scene_renderer.h"
+#include "engine/render/shader.h"
+#include "engine/render/texture.h"
 #include "tests/engine/render/gl_fixture.h"
 
 using namespace engine;
@@ -293,6 +296,76 @@ TEST_F(SceneRendererTest, OpenGLES30ContextDrawsTheSameShaders) {
         EXPECT_TRUE(Shader::Find(name)->isSupported()) << name;
     EXPECT_GT(FramePixel(kWidth / 2, kHeight / 2).r, 100);
     for (auto& t : log.Texts()) ADD_FAILURE() << t;
+}
+
+}  // namespace
+
+namespace {
+
+// Colour, vector and whole-number properties of a small shader of its own:
+// red from _Tint (a vec3), green from _Offset, blue from _Flag.
+constexpr const char* kPropsVertex = R"(
+layout(location = 0) in vec3 a_Position;
+uniform mat4 u_Model;
+uniform mat4 u_ViewProj;
+void main() { gl_Position = u_ViewProj * u_Model * vec4(a_Position, 1.0); }
+)";
+constexpr const char* kPropsFragment = R"(
+uniform vec3 u_Tint;
+uniform vec4 u_Offset;
+uniform int u_Flag;
+out vec4 o_Color;
+void main() { o_Color = vec4(u_Tint.r, u_Offset.g, u_Flag != 0 ? 1.0 : 0.0, 1.0); }
+)";
+
+TEST_F(SceneRendererTest, AMaterialDrawsWithItsOwnPropertiesNotThoseOfTheOneDrawnBefore) {
+    auto props = Shader::FromSource("Test/Props", kPropsVertex, kPropsFragment);
+    auto black = std::make_shared<Texture2D>(1, 1);
+    black->SetPixel(0, 0, Color::black());
+    black->Apply();
+    struct Case {
+        const char* what;
+        Shader* shader;
+        std::function<void(Material&)> setFirst;
+        Color32 plain;  // the second one, which sets nothing
+    };
+    const Case cases[] = {
+        {"emission", Shader::Find("Standard"),
+         [](Material& m) { m.SetColor("_EmissionColor", {1, 1, 0.8f, 1}); }, {128, 128, 128, 255}},
+        {"alpha cut-off", Shader::Find("Transparent/Cutout/Diffuse"), [](Material& m) { m.SetFloat("_Cutoff", 2); },
+         {128, 128, 128, 255}},
+        {"texture", Shader::Find("Unlit/Texture"), [&](Material& m) { m.SetMainTexture(black); },
+         {255, 255, 255, 255}},
+        {"colour, vector and flag", props.get(),
+         [](Material& m) {
+             m.SetColor("_Tint", Color::red());
+             m.SetVector("_Offset", {0, 1, 0, 0});
+             m.SetInt("_Flag", 1);
+         },
+         {0, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto quad = Mesh::CreatePrimitive(PrimitiveType::Quad);
+        auto first = std::make_shared<Material>(c.shader);
+        c.setFirst(*first);
+        first->SetRenderQueue(RenderQueue::Geometry);
+        auto plain = std::make_shared<Material>(c.shader);
+        plain->SetRenderQueue(RenderQueue::Geometry + 1);  // drawn after the first
+        RenderFrameData d;
+        d.env.ambient = Color::gray();  // a lit white face shows mid grey
+        d.items.push_back(Item(quad, plain.get(), {1.5f, 0, 4}, {2, 2, 1}));
+        d.items.push_back(Item(quad, first.get(), {-1.5f, 0, 4}, {2, 2, 1}));
+        RenderView v = View({0, 0, 0}, Quaternion::identity());
+        v.background = {0, 0, 0.4f, 1};
+        Draw(v, d);
+        EXPECT_EQ(SceneRenderer::Instance().stats.drawCalls, 2);
+        Color32 got = FramePixel(kWidth * 3 / 4, kHeight / 2);
+        EXPECT_NEAR(got.r, c.plain.r, 3);
+        EXPECT_NEAR(got.g, c.plain.g, 3);
+        EXPECT_NEAR(got.b, c.plain.b, 3);
+    }
+    EXPECT_FALSE(log.ContainsPart("GL error"));
 }
 
 }  // namespace
