@@ -14,4 +14,39 @@ YUVO_REGISTER(Tavrel::UserAccount) {
         .Field("telegram", &UserAccount::telegram);
 }
 
+namespace {
+std::unique_ptr<engine::CredentialStore>& Store() {
+    static std::unique_ptr<engine::CredentialStore> store;
+    return store;
+}
+}  // namespace
+
+void UserAccount::Clear() {
+    login.clear();
+    firstName.clear();
+    lastName.clear();
+    email.clear();
+    vk.clear();
+    fb.clear();
+    telegram.clear();
+}
+
+engine::CredentialStore& UserAccount::Credentials() {
+    auto& store = Store();
+    if (!store) store = engine::OpenCredentialStore("tavrel");
+    return *store;
+}
+
+std::vector<std::string> SplitAccountReply(const std::string& text) {
+    static const std::string separator = "\xE2\x94\x90";
+    std::vector<std::string> pieces;
+    size_t from = 0;
+    for (size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + separator.size())
+        pieces.push_back(text.substr(from, at - from));
+    pieces.push_back(text.substr(from));
+    return pieces;
+}
+
+void UserAccount::SetCredentials(std::unique_ptr<engine::CredentialStore> store) { Store() = std::move(store); }
+
 }  // namespace Tavrel
