@@ -45,7 +45,8 @@ void SetInteractable(const engine::Ref<engine::ui::Button>& b, bool on) {
 }
 
 // A form that carries a login goes to https only, and never follows a redirect.
-std::shared_ptr<engine::WebRequest> SendForm(const std::string& url, const engine::FormFields& fields) {
+std::shared_ptr<engine::WebRequest> SendForm(const std::string& sceneUrl, const engine::FormFields& fields) {
+    const std::string url = AccountServerAddress(sceneUrl);
     auto request = engine::WebRequest::PostForm(url, fields);
     request->SetMaxRedirects(0);
     if (url.rfind("https://", 0) == 0) {

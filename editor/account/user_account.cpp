@@ -1,5 +1,7 @@
 #include "editor/account/user_account.h"
 
+#include <cstdlib>
+
 #include "engine/core/game_object.h"
 
 namespace Tavrel {
@@ -35,6 +37,16 @@ engine::CredentialStore& UserAccount::Credentials() {
     auto& store = Store();
     if (!store) store = engine::OpenCredentialStore("tavrel");
     return *store;
+}
+
+std::string AccountServerAddress(const std::string& sceneUrl) {
+    const char* server = std::getenv("TAVREL_ACCOUNT_SERVER");
+    if (!server || !*server) return sceneUrl;
+    const size_t scheme = sceneUrl.find("://");
+    const size_t path = scheme == std::string::npos ? std::string::npos : sceneUrl.find('/', scheme + 3);
+    std::string origin = server;
+    while (!origin.empty() && origin.back() == '/') origin.pop_back();
+    return origin + (path == std::string::npos ? std::string() : sceneUrl.substr(path));
 }
 
 std::vector<std::string> SplitAccountReply(const std::string& text) {

@@ -37,6 +37,11 @@ public:
     static void SetCredentials(std::unique_ptr<engine::CredentialStore> store);
 };
 
+// An account address of the scene with the installation's server put in
+// front of its path: the environment's TAVREL_ACCOUNT_SERVER ("https://host:port")
+// when set, else the address as it stands.
+std::string AccountServerAddress(const std::string& sceneUrl);
+
 // The pieces of an account server's reply, split on U+2510; the first is the
 // reply word. Never empty (an empty reply is one empty piece).
 std::vector<std::string> SplitAccountReply(const std::string& text);

@@ -164,13 +164,14 @@ engine::Routine StartScreen::ConnectToServerProcess() {
     const std::string login = LoginFieldText("InputLogin");
     const std::string password = LoginFieldText("InputPassword");
     // The password goes only to an https address and is never redirected.
-    if (loginUrl.rfind("https://", 0) != 0) {
+    const std::string url = AccountServerAddress(loginUrl);
+    if (url.rfind("https://", 0) != 0) {
         engine::Log::Error("[TAVREL] the sign-in address is not https; nothing was sent");
         co_await engine::WaitForSeconds(kConnectPauseSeconds);
         SignInFailed();
         co_return;
     }
-    auto request = engine::WebRequest::PostForm(loginUrl, {{"login", login}, {"password", password}});
+    auto request = engine::WebRequest::PostForm(url, {{"login", login}, {"password", password}});
     request->SetMaxRedirects(0);
     request->Send();
     engine::WebRequest* r = request.get();
