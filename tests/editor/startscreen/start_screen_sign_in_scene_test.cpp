@@ -170,3 +170,22 @@ TEST_F(SignInTest, TheInformerStaysWhileTheServerStallsAndTheSignInGoesOnWhenItA
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tavreltest;
+
+TEST_F(AccountServerTest, TheStandInIsTrustedOnlyThroughTheConfiguredAuthorityFile) {
+    engine::WebRequest::SetCaFile("");  // the system's authorities do not know the test certificate
+    ASSERT_TRUE(SignIn(kLogin, kPassword, true));
+    EXPECT_TRUE(Active(kErrorConnect));
+    EXPECT_EQ(server->requestCount(), 0);  // refused before the form left
+    EXPECT_TRUE(log.ContainsPart("certificate"));
+
+    engine::WebRequest::SetCaFile(ACCOUNT_SERVER_CERT);
+    Get<engine::ui::Button>(std::string(kErrorConnect) + "/Retry")->Press();
+    ASSERT_TRUE(StepUntil([] { return Active(kStartMenu); }));
+    EXPECT_FALSE(Active(kErrorConnect));
+}
+
+}  // namespace
