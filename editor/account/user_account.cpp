@@ -1,5 +1,7 @@
 #include "editor/account/user_account.h"
 
+#include <cstdlib>
+
 #include "engine/core/game_object.h"
 
 namespace Tavrel {
@@ -13,5 +15,50 @@ YUVO_REGISTER(Tavrel::UserAccount) {
         .Field("fb", &UserAccount::fb)
         .Field("telegram", &UserAccount::telegram);
 }
+
+namespace {
+std::unique_ptr<engine::CredentialStore>& Store() {
+    static std::unique_ptr<engine::CredentialStore> store;
+    return store;
+}
+}  // namespace
+
+void UserAccount::Clear() {
+    login.clear();
+    firstName.clear();
+    lastName.clear();
+    email.clear();
+    vk.clear();
+    fb.clear();
+    telegram.clear();
+}
+
+engine::CredentialStore& UserAccount::Credentials() {
+    auto& store = Store();
+    if (!store) store = engine::OpenCredentialStore("tavrel");
+    return *store;
+}
+
+std::string AccountServerAddress(const std::string& sceneUrl) {
+    const char* server = std::getenv("TAVREL_ACCOUNT_SERVER");
+    if (!server || !*server) return sceneUrl;
+    const size_t scheme = sceneUrl.find("://");
+    const size_t path = scheme == std::string::npos ? std::string::npos : sceneUrl.find('/', scheme + 3);
+    std::string origin = server;
+    while (!origin.empty() && origin.back() == '/') origin.pop_back();
+    return origin + (path == std::string::npos ? std::string() : sceneUrl.substr(path));
+}
+
+std::vector<std::string> SplitAccountReply(const std::string& text) {
+    static const std::string separator = "\xE2\x94\x90";
+    std::vector<std::string> pieces;
+    size_t from = 0;
+    for (size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + separator.size())
+        pieces.push_back(text.substr(from, at - from));
+    pieces.push_back(text.substr(from));
+    return pieces;
+}
+
+void UserAccount::SetCredentials(std::unique_ptr<engine::CredentialStore> store) { Store() = std::move(store); }
 
 }  // namespace Tavrel

@@ -15,6 +15,8 @@
 #include "engine/core/application.h"
 #include "engine/core/transform.h"
 #include "engine/io/files.h"
+#include "engine/io/prefs.h"
+#include "engine/net/web_request.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
@@ -39,6 +41,10 @@ YUVO_REGISTER(Tavrel::StartScreen) {
         .Field("_activeLoadButton", &StartScreen::_activeLoadButton)
         .Field("introSeconds", &StartScreen::introSeconds)
         .Method("ShowFirstPanel", &StartScreen::ShowFirstPanel)
+        .Method("AccountStartLogin", &StartScreen::AccountStartLogin)
+        .Method("AccountShowLoginPanel", &StartScreen::AccountShowLoginPanel)
+        .Method("AccountWorkOffline", &StartScreen::AccountWorkOffline)
+        .Method("AccountLogout", &StartScreen::AccountLogout)
         .Method("MainClickNewProject", &StartScreen::MainClickNewProject)
         .Method("NewProjectNextAfterInputProjectName", &StartScreen::NewProjectNextAfterInputProjectName)
         .Method("NewProjectCompleteCreate", &StartScreen::NewProjectCompleteCreate)
@@ -60,7 +66,13 @@ std::string ClockDate(const std::string& generalText) {
     return engine::text::FormatDate(engine::text::ParseDate(generalText), engine::text::kClockDatePattern);
 }
 
+engine::ui::InputField* FindField(engine::GameObject* root, const char* path) {
+    engine::GameObject* g = root ? ChildAt(root, path) : nullptr;
+    return g ? g->GetComponent<engine::ui::InputField>() : nullptr;
+}
+
 bool ToggleOn(engine::GameObject* row) {
+    if (!row) return false;
     engine::GameObject* t = ChildAt(row, "Toggle");
     auto* toggle = t ? t->GetComponent<engine::ui::Toggle>() : nullptr;
     return toggle && toggle->isOn();
@@ -98,10 +110,136 @@ void StartScreen::Start() {
     }
 }
 
-// Until sign-in is offered the intro leads straight to the start menu.
+// The remembered login signs in by itself when automatic sign-in is on;
+// otherwise, or when a remembered value is missing, the sign-in panel.
 void StartScreen::ShowFirstPanel() {
+    SetChildActive(gameObject(), "MAIN", false);
+    SetChildActive(gameObject(), "ACCOUNT", true);
+    if (engine::PlayerPrefs::GetString("tavrel_auto_login", "false") == "true") {
+        const std::string login = engine::PlayerPrefs::GetString("tavrel_login", "");
+        std::string password;
+        UserAccount::Credentials().Load(UserAccount::kPasswordEntry, password);
+        if (!login.empty() && !password.empty()) {
+            if (auto* field = FindField(loginPanel.get(), "InputLogin")) field->SetText(login);
+            if (auto* field = FindField(loginPanel.get(), "InputPassword")) field->SetText(password);
+            if (engine::GameObject* t = ChildAt(loginPanel.get(), "ToggleAutoLogin/Toggle"))
+                if (auto* toggle = t->GetComponent<engine::ui::Toggle>()) toggle->SetIsOn(true);
+            AccountStartLogin();
+            return;
+        }
+    }
+    AccountShowLoginPanel();
+}
+
+void StartScreen::AccountStartLogin() {
+    if (LoginFieldText("InputLogin").empty() || LoginFieldText("InputPassword").empty()) return;
+    StartCoroutine(ConnectToServerProcess());
+    PlayFadeHide(loginPanel.get());
+}
+
+void StartScreen::AccountShowLoginPanel() {
+    if (engine::GameObject* panel = loginPanel.get()) panel->SetActive(true);
+}
+
+std::string StartScreen::LoginFieldText(const char* path) const {
+    auto* field = FindField(loginPanel.get(), path);
+    return field ? field->text() : std::string();
+}
+
+void StartScreen::ShowUserName(const std::string& text) {
+    SetChildText(gameObject(), "MAIN/AccountPanel/_userName", text);
+    Engine* e = tavrelEngine.get() ? tavrelEngine.get() : Engine::Instance();
+    if (e && e->mainPanel.get()) SetChildText(e->mainPanel->gameObject(), "Bottom/Account/_userName", text);
+}
+
+// No exchange, an HTTP error or a reply that cannot be read: the user may
+// retry or work offline.
+void StartScreen::SignInFailed() {
+    PlayFadeHide(connectToServerInformer.get());
+    SetChildActive(gameObject(), kErrorConnect, true);
+}
+
+engine::Routine StartScreen::ConnectToServerProcess() {
+    if (engine::GameObject* informer = connectToServerInformer.get()) informer->SetActive(true);
+    const std::string login = LoginFieldText("InputLogin");
+    const std::string password = LoginFieldText("InputPassword");
+    // The password goes only to an https address and is never redirected.
+    const std::string url = AccountServerAddress(loginUrl);
+    if (url.rfind("https://", 0) != 0) {
+        engine::Log::Error("[TAVREL] the sign-in address is not https; nothing was sent");
+        co_await engine::WaitForSeconds(kConnectPauseSeconds);
+        SignInFailed();
+        co_return;
+    }
+    auto request = engine::WebRequest::PostForm(url, {{"login", login}, {"password", password}});
+    request->SetMaxRedirects(0);
+    request->Send();
+    engine::WebRequest* r = request.get();
+    co_await engine::WaitUntil([r] { return r->isDone(); });
+    co_await engine::WaitForSeconds(kConnectPauseSeconds);
+    if (request->result() != engine::WebResult::Success) {
+        engine::Log::Warning("[TAVREL] sign-in: no answer from the account server (" + request->error() + ")");
+        SignInFailed();
+        co_return;
+    }
+    const std::vector<std::string> pieces = SplitAccountReply(request->text());
+    if (engine::GameObject* informer = connectToServerInformer.get()) informer->SetActive(false);
+    const std::string& word = pieces.front();
+    if (word == "Success") {
+        if (pieces.size() < 7) {
+            engine::Log::Warning("[TAVREL] sign-in: the account server's reply is incomplete");
+            SignInFailed();
+            co_return;
+        }
+        SetChildActive(gameObject(), "MAIN", true);
+        SetChildActive(gameObject(), "ACCOUNT", false);
+        if (UserAccount* account = userAccount.get()) {
+            account->login = login;
+            account->firstName = pieces[1];
+            account->lastName = pieces[2];
+            account->email = pieces[3];
+            account->vk = pieces[4];
+            account->fb = pieces[5];
+            account->telegram = pieces[6];
+            ShowUserName(account->GetUserName());
+        }
+        engine::PlayerPrefs::SetString("tavrel_login", login);
+        // The password is kept only for automatic sign-in, and only in the credential store.
+        if (ToggleOn(ChildAt(loginPanel.get(), "ToggleAutoLogin"))) {
+            engine::PlayerPrefs::SetString("tavrel_auto_login", "true");
+            const auto status = UserAccount::Credentials().Store(UserAccount::kPasswordEntry, password);
+            if (status != engine::CredentialStatus::Ok)
+                engine::Log::Warning(std::string("[TAVREL] the password could not be remembered: ") +
+                                     engine::CredentialStatusName(status));
+        }
+        engine::PlayerPrefs::Save();
+    } else if (word == "IncorrectLogin" || word == "IncorrectPassword") {
+        SetChildActive(gameObject(), kErrorLogin, true);
+        engine::PlayerPrefs::SetString("tavrel_auto_login", "false");
+        engine::PlayerPrefs::Save();
+        UserAccount::Credentials().Delete(UserAccount::kPasswordEntry);
+    }
+}
+
+// Offline starts from an empty profile, so new files carry a blank "Creator".
+void StartScreen::AccountWorkOffline() {
+    SetChildActive(gameObject(), kErrorConnect, false);
     SetChildActive(gameObject(), "ACCOUNT", false);
     SetChildActive(gameObject(), "MAIN", true);
+    if (UserAccount* account = userAccount.get()) account->Clear();
+    ShowUserName(kOfflineName);
+}
+
+// Sign-out forgets the profile and the remembered password; the login stays.
+void StartScreen::AccountLogout() {
+    engine::PlayerPrefs::SetString("tavrel_auto_login", "false");
+    engine::PlayerPrefs::Save();
+    UserAccount::Credentials().Delete(UserAccount::kPasswordEntry);
+    if (UserAccount* account = userAccount.get()) account->Clear();
+    ShowUserName(kOfflineName);
+    SetChildActive(gameObject(), "MAIN", false);
+    SetChildActive(gameObject(), "ACCOUNT", true);
+    AccountShowLoginPanel();
 }
 
 void StartScreen::MainClickNewProject() {

@@ -1,6 +1,7 @@
 #pragma once
-// What the editor shows first: the intro, then the start menu with new
-// project, load project and quit. It creates a project (name, starter
+// What the editor shows first: the intro, then the sign-in (by itself with
+// the remembered login, from the sign-in panel, or offline), then the start
+// menu with new project, load project, quit and sign-out. It creates a project (name, starter
 // modules, folders, project file) or opens one from PROJECTS, fills the
 // open project's identity and plays the Engine's opening transition.
 
@@ -23,6 +24,11 @@ public:
     static constexpr const char* kDamagedText = "Damaged project file";
     static constexpr const char* kDamagedToast = "The project file is damaged and cannot be opened";
     static constexpr const char* kCreateFailedToast = "The project could not be created";
+    static constexpr const char* kErrorConnect = "ACCOUNT/WindowErrorConnect";
+    static constexpr const char* kErrorLogin = "ACCOUNT/WindowErrorLoginOrPassword";
+    static constexpr const char* kOfflineName = "Sign In ...";
+    // Seconds between a finished sign-in request and its outcome.
+    static constexpr float kConnectPauseSeconds = 1.0f;
 
     engine::Ref<engine::GameObject> loginPanel;
     engine::Ref<engine::GameObject> connectToServerInformer;
@@ -40,6 +46,10 @@ public:
     float introSeconds = 1.0f;
 
     void ShowFirstPanel();
+    void AccountStartLogin();
+    void AccountShowLoginPanel();
+    void AccountWorkOffline();
+    void AccountLogout();
     void MainClickNewProject();
     void NewProjectNextAfterInputProjectName();
     void NewProjectCompleteCreate();
@@ -50,6 +60,7 @@ public:
     void LoadProjectShowInfoPanel(const std::string& projectName);
     bool CheckProjectNameIfFree(const std::string& projectName) const;
 
+    engine::Routine ConnectToServerProcess();
     engine::Routine CreateProjectProcess(std::string projectName);
     engine::Routine LoadProjectProcess(std::string projectName);
 
@@ -60,6 +71,9 @@ public:
 private:
     engine::Routine Intro();
     std::string NameFieldText() const;
+    std::string LoginFieldText(const char* path) const;
+    void ShowUserName(const std::string& text);
+    void SignInFailed();
     void BackToNameWindowWithError();
     void CreationFailed(const std::string& what);
     bool TryMakeFolders(const std::vector<std::string>& folders);

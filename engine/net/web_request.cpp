@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -30,6 +31,7 @@ struct NetState {
     CURLM* multi = nullptr;
     std::vector<std::shared_ptr<WebRequest>> active;
     std::optional<NetworkReachability> reachOverride;
+    std::optional<std::string> caFile;
 };
 
 // Never destroyed: requests may outlive static destruction order.
@@ -253,6 +255,17 @@ struct WebRequestAccess {
     }
 };
 
+void WebRequest::SetCaFile(std::string path) { State().caFile = std::move(path); }
+
+std::string WebRequest::CaFile() {
+    auto& s = State();
+    if (!s.caFile) {
+        const char* env = std::getenv("YUVO_CA_FILE");
+        s.caFile = env ? std::string(env) : std::string();
+    }
+    return *s.caFile;
+}
+
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
     std::shared_ptr<WebRequest> r(new WebRequest);
     r->url_ = std::move(url);
@@ -366,6 +379,10 @@ void WebRequest::Send() {
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(maxRedirects_, 0)));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (const std::string ca = CaFile(); !ca.empty()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, ca.c_str());
+        curl_easy_setopt(easy, CURLOPT_CAPATH, static_cast<char*>(nullptr));
+    }
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     if (connectTimeout_ > 0)
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout_ * 1000));

@@ -94,6 +94,13 @@ public:
     // Returns false (and sets nothing) for names or values holding line breaks.
     bool SetRequestHeader(std::string_view name, std::string_view value);
 
+    // The certificate authorities that https peers are checked against: a PEM
+    // file in place of the system's store (a private or test authority); empty
+    // for the system's. Checks stay on either way. It starts as the
+    // environment's YUVO_CA_FILE and applies to requests sent afterwards.
+    static void SetCaFile(std::string path);
+    static std::string CaFile();
+
     // Starts the transfer; it advances in Net::Poll(). A request is sent once.
     void Send();
     // Stops the transfer at once: done, ConnectionError, "Request aborted";

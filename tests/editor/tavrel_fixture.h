@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "editor/account/user_account.h"
 #include "editor/console/debug_console.h"
 #include "editor/main/bd.h"
 #include "editor/main/engine.h"
@@ -42,6 +43,9 @@ class TavrelTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        auto store = std::make_unique<engine::MemoryCredentialStore>();
+        credentials = store.get();
+        Tavrel::UserAccount::SetCredentials(std::move(store));
         engine::Paths::SetDataDirOverride(dir.path());
         engine::PlayerPrefs::UseFile(dir / "prefs.json");
         SetClock({2024, 3, 7, 14, 5, 9});
@@ -57,6 +61,7 @@ protected:
         Tavrel::Clock::source = nullptr;
         engine::PlayerPrefs::UseFile({});
         engine::Paths::ClearDataDirOverride();
+        Tavrel::UserAccount::SetCredentials(nullptr);
     }
 
     void SetClock(engine::DateTime t) {
@@ -123,6 +128,7 @@ protected:
     engine::DateTime now;
     Tavrel::Engine* hub = nullptr;
     Tavrel::StartScreen* start = nullptr;
+    engine::MemoryCredentialStore* credentials = nullptr;
 };
 
 }  // namespace tavreltest

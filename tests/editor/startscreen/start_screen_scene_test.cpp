@@ -37,8 +37,9 @@ protected:
     std::string Shown(const std::string& path) { return Get<engine::ui::Text>(path)->text(); }
 };
 
-TEST_F(StartScreenTest, TheIntroEndsOnTheStartMenu) {
-    EXPECT_TRUE(Active("[TAVREL]/StartScreen/MAIN"));
+TEST_F(StartScreenTest, TheIntroEndsOnTheSignInPanelWhenNoAutomaticSignInIsKept) {
+    EXPECT_TRUE(Active("[TAVREL]/StartScreen/ACCOUNT/LoginPanel"));
+    EXPECT_FALSE(Active("[TAVREL]/StartScreen/MAIN"));
     EXPECT_FALSE(Active("[TAVREL]/MAIN"));
 }
 
