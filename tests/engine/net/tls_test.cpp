@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 
 #include "engine/net/web_request.h"
 #include "tests/engine/net/loopback_server.h"
@@ -15,33 +14,14 @@ using engine::WebResult;
 
 namespace {
 
-// A self-signed certificate for 127.0.0.1, valid until 2126.
-const char* kCert = R"(-----BEGIN CERTIFICATE-----
-MIIBjzCCATagAwIBAgIUb1LI8WIDgMSiRi9eMht2q+LHWJ0wCgYIKoZIzj0EAwIw
-FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIyNjA2MjcyNFoYDzIxMjYxMjAy
-MDYyNzI0WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
-PQMBBwNCAARoecvTrYVxumA2VXt6PpPqG03OFawgrJhTrHPjLLgeGh9gnUm/E3cB
-ReuZYqfc0h5ydoAwR6wWR5td4BVwgc5/o2QwYjAdBgNVHQ4EFgQUT59nsXsXy802
-+jh4cGJswoUG56UwHwYDVR0jBBgwFoAUT59nsXsXy802+jh4cGJswoUG56UwDwYD
-VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0cAMEQC
-IE4NNtbQuQMjKemY1XIH4BiZio9DEiwliUZbI14dlOrYAiBU1QdTjPDaf42D00tQ
-MUhu5SAfjskFNlk68WGvdc1rOA==
------END CERTIFICATE-----
-)";
-const char* kKey = R"(-----BEGIN PRIVATE KEY-----
-MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgtkYlc3GLDcs/PL4N
-7jAmPKHeEwJMXGsMR4OpZe0aM/ahRANCAARoecvTrYVxumA2VXt6PpPqG03OFawg
-rJhTrHPjLLgeGh9gnUm/E3cBReuZYqfc0h5ydoAwR6wWR5td4BVwgc5/
------END PRIVATE KEY-----
-)";
-
 TEST(Tls, AnUntrustedCertificateIsRefusedBeforeAnythingIsSent) {
     for (const char* v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
         ::unsetenv(v);
+    ::unsetenv("YUVO_CA_FILE");
+    engine::WebRequest::SetCaFile("");
     testing_support::ScratchDir dir;
-    std::ofstream(dir / "cert.pem") << kCert;
-    std::ofstream(dir / "key.pem") << kKey;
-    httplib::SSLServer server((dir / "cert.pem").c_str(), (dir / "key.pem").c_str());
+    // A self-signed certificate for 127.0.0.1, made in the build tree.
+    httplib::SSLServer server(ACCOUNT_SERVER_CERT, ACCOUNT_SERVER_KEY);
     ASSERT_TRUE(server.is_valid());
     std::atomic<int> served{0};
     server.Get("/ok", [&](const httplib::Request&, httplib::Response& res) {
