@@ -346,6 +346,11 @@ void GameUI::PlaySound(const std::string& ident) { AudioPlayer::PlaySound2D(iden
 // ---- lifecycle ----
 
 void GameUI::Awake() {
+    // The reload progress is shown by radial fills over the attack buttons.
+    for (auto& ref : {reloadingCooldownMainAttackButton, reloadingCooldownSecondAttackButton}) {
+        engine::GameObject* go = ref.get();
+        if (auto* img = go ? go->GetComponent<engine::ui::Image>() : nullptr) img->SetType(engine::ui::Image::Type::Filled);
+    }
     PlayerHud::showButtonInteract = [this](engine::GameObject* go) { ShowButtonInteract(go); };
     PlayerHud::hideButtonInteract = [this] { HideButtonInteract(); };
     PlayerHud::showHitFx = [this] { ShowHitFx(); };

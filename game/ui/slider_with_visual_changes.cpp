@@ -17,6 +17,13 @@ void Fill(engine::ui::Image* img, int origin, float amount) {
 }
 }  // namespace
 
+void SliderWithVisualChanges::Awake() {
+    // The band and the bar fill are filled images whatever the scene says.
+    for (auto* img : {backgroundMaskImage.get(), backgroundFilledImage.get(), foregroundMaskImage.get(),
+                      foregroundFilledImage.get()})
+        if (img) img->SetType(engine::ui::Image::Type::Filled);
+}
+
 void SliderWithVisualChanges::ChangeSliderValue(float targetValue) {
     auto* s = targetSlider.get();
     if (!s) return;

@@ -36,6 +36,7 @@ public:
     void ShowNegativeChange(float currSliderValue, float targetSliderValue, bool changeOriginalSliderValueToTarget);
     void StopImmediately();
 
+    void Awake() override;
     void Update() override;
 
 private:
