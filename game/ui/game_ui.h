@@ -91,7 +91,7 @@ public:
     engine::Ref<YuvoPlayer::SlidingArea> rotationArea;
     engine::Ref<engine::GameObject> buttonInteract;
     engine::Ref<engine::GameObject> singlePausedTextPanel;
-    engine::Ref<ConfirmPanel> confirmPanel;
+    engine::Ref<GameConfirmPanel> confirmPanel;
     engine::Ref<PuzzleHelperPanel> puzzleHelperPanel;
     engine::Ref<engine::GameObject> windowsContainer;
     engine::Ref<GameMapWindow> gameMap;

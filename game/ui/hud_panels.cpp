@@ -18,13 +18,13 @@ void HudPausingPanel::Hide() {
     PauseHolds::Release(hold());
 }
 
-void ConfirmPanel::ShowPanel(const std::string& question, std::function<void()> confirmAction) {
+void GameConfirmPanel::ShowPanel(const std::string& question, std::function<void()> confirmAction) {
     confirmAction_ = std::move(confirmAction);
     SetLabelText(questionText.get(), question);
     Show();
 }
 
-void ConfirmPanel::ClickConfirm() {
+void GameConfirmPanel::ClickConfirm() {
     // Taken first: the action may ask a new question on this panel.
     auto action = std::move(confirmAction_);
     confirmAction_ = {};
@@ -66,8 +66,8 @@ YUVO_HUD_PANEL(RewardForRateMePanel)
 YUVO_HUD_PANEL(ToBeContinuedPanel)
 YUVO_HUD_PANEL(PuzzleHelperPanel)
 #undef YUVO_HUD_PANEL
-YUVO_REGISTER(ProjectHalcyra::ConfirmPanel) {
-    using P = ProjectHalcyra::ConfirmPanel;
+YUVO_REGISTER(ProjectHalcyra::GameConfirmPanel) {
+    using P = ProjectHalcyra::GameConfirmPanel;
     type.Field("questionText", &P::questionText)
         .Method("ClickConfirm", &P::ClickConfirm)
         .Method("ClickCancel", &P::ClickCancel);

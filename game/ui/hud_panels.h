@@ -116,10 +116,10 @@ public:
     void HidePanel() { Hide(); }
 };
 
-// The game's yes/no question. Its confirm button runs the action of the
+// The game's yes/no question (the editor has its own ConfirmPanel). Its confirm button runs the action of the
 // question being shown and nothing else; either button closes the panel.
-class ConfirmPanel : public HudPanel {
-    YUVO_COMPONENT(ConfirmPanel, HudPanel)
+class GameConfirmPanel : public HudPanel {
+    YUVO_COMPONENT(GameConfirmPanel, HudPanel)
 public:
     engine::Ref<engine::GameObject> questionText;
 

@@ -101,7 +101,7 @@ TEST_F(HudTest, ConfirmButtonRunsOnlyTheActionOfTheQuestionShown) {
     std::vector<std::string> ran;
     GameUI::ShowConfirmPanel("First?", [&] { ran.push_back("first"); });
     GameUI::ShowConfirmPanel("Second?", [&] { ran.push_back("second"); });
-    EXPECT_EQ(Text("ConfirmPanel/Question"), "Second?");
+    EXPECT_EQ(Text("GameConfirmPanel/Question"), "Second?");
     ui->confirmPanel->ClickConfirm();
     ui->confirmPanel->ClickConfirm();
     EXPECT_EQ(ran, std::vector<std::string>{"second"});

@@ -60,8 +60,8 @@ protected:
         ui->windowsContainer = windows;
         switcher = Rect(windows, "MobileWeaponSwitcherPanel", false)->AddComponent<MobileWeaponSwitcherPanel>();
 
-        GameObject* confirm = Rect(root, "ConfirmPanel", false);
-        ui->confirmPanel = confirm->AddComponent<ConfirmPanel>();
+        GameObject* confirm = Rect(root, "GameConfirmPanel", false);
+        ui->confirmPanel = confirm->AddComponent<GameConfirmPanel>();
         ui->confirmPanel->questionText = Label(confirm, "Question");
 
         GameObject* paused = Rect(root, "SinglePausedTextPanel", false);
