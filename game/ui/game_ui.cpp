@@ -13,6 +13,7 @@
 #include "engine/ui/selectable.h"
 #include "foundation/localization/vrax_localizator.h"
 #include "foundation/ui/indicators/indicators.h"
+#include "foundation/ui/localized/vrax_localizator_text.h"
 #include "foundation/vibration/vibration.h"
 #include "game/audio/audio_player.h"
 #include "game/core/common.h"
@@ -35,6 +36,8 @@ using YuvoPlayer::Audio::AudioPlayer;
 namespace {
 // The menu pages in the order they are closed.
 constexpr std::array<const char*, 5> kPages = {"Helper", "GameMap", "Documents", "Status", "System"};
+
+constexpr int kAutoSaveTextId = 178;
 
 constexpr engine::Color kAmmoLoaded{1, 1, 1, 1};
 constexpr engine::Color kAmmoLoadedEmpty{0.6f, 0, 0, 1};
@@ -266,7 +269,10 @@ void GameUI::ShowSaveGameNotification(bool isAutoSave) {
     if (!isAutoSave) return;
     if (engine::GameObject* bg = ChildAt(toast, "Notification/Background"))
         if (auto* img = bg->GetComponent<engine::ui::Image>()) img->SetEnabled(false);
-    SetLabelText(ChildAt(toast, "Notification/_name"), VRAX::VRAXLocalizator::GetText(178));
+    engine::GameObject* name = ChildAt(toast, "Notification/_name");
+    // The template's own localized label would put its text back on refresh.
+    if (auto* l = name ? name->GetComponent<VRAX::VRAXLocalizatorText>() : nullptr) l->bdID = kAutoSaveTextId;
+    SetLabelText(name, VRAX::VRAXLocalizator::GetText(kAutoSaveTextId));
 }
 
 void GameUI::ShowConfirmPanel(const std::string& t, std::function<void()> confirmData) {

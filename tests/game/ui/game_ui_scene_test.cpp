@@ -52,6 +52,34 @@ INSTANTIATE_TEST_SUITE_P(
                                    1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(HudTest, ToastsAreCopiesOfTheirTemplatesAndTheAutosaveOneDropsItsBackground) {
+    GameObject* container = Rect(root, "Notifications");
+    ui->pickupNotificationsContainer = container;
+    GameObject* pickup = Rect(root, "PickupFab", false);
+    Label(Rect(pickup, "Notification"), "_name");
+    Rect(ChildAt(pickup, "Notification"), "_icon")->AddComponent<uitest::Image>();
+    ui->pickupNotificationFab = pickup;
+    GameObject* save = Rect(root, "SaveFab", false);
+    GameObject* note = Rect(save, "Notification");
+    Rect(note, "Background")->AddComponent<uitest::Image>();
+    SetLabelText(Label(note, "_name"), "Game saved");
+    ui->saveGameNotificationFab = save;
+
+    ui->ShowPickupNotification(nullptr, "Flashlight");
+    ui->ShowSaveGameNotification(false);
+    ui->ShowSaveGameNotification(true);
+    ASSERT_EQ(container->transform()->childCount(), 3);
+    auto toast = [&](int i) { return container->transform()->GetChild(i)->gameObject(); };
+    auto background = [&](int i) { return ChildAt(toast(i), "Notification/Background")->GetComponent<uitest::Image>(); };
+    EXPECT_EQ(GetWidgetField(ChildAt(toast(0), "Notification/_name"), "text").AsString(), "Flashlight");
+    EXPECT_TRUE(toast(1)->activeSelf());
+    EXPECT_TRUE(background(1)->enabled());
+    EXPECT_EQ(GetWidgetField(ChildAt(toast(1), "Notification/_name"), "text").AsString(), "Game saved");
+    EXPECT_FALSE(background(2)->enabled());
+    EXPECT_NE(GetWidgetField(ChildAt(toast(2), "Notification/_name"), "text").AsString(), "Game saved");
+    EXPECT_FALSE(pickup->activeSelf()) << "the templates stay hidden";
+}
+
 TEST_F(HudTest, ReloadKeyStartsAReload) {
     Press(KeyCode::R);
     EXPECT_EQ(reloads, 1);
