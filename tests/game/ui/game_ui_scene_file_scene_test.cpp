@@ -14,7 +14,10 @@
 #include "game/core/widget_fields.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/pause_holds.h"
+#include "engine/io/prefs.h"
+#include "game/player/touch_controls.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace ProjectHalcyra;
 
@@ -25,6 +28,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::Input::Reset();
+        engine::PlayerPrefs::UseFile(dir / "prefs.json");
+        Prefs();
         ASSERT_NE(engine::SceneManager::LoadScene("Yuvo Player"), nullptr) << ::testing::PrintToString(log.Texts());
         ui = GameUI::Instance();
         ASSERT_NE(ui, nullptr) << ::testing::PrintToString(log.Texts());
@@ -34,15 +39,40 @@ protected:
         PauseHolds::ReleaseAll();
         engine::Input::Reset();
         EngineTest::TearDown();
+        engine::PlayerPrefs::UseFile({});
     }
+    virtual void Prefs() {}
     void Press(engine::KeyCode k) {
         engine::Input::FeedKey(k, true);
         Step();
         engine::Input::FeedKey(k, false);
         Step();
     }
+    testing_support::ScratchDir dir;
     GameUI* ui = nullptr;
 };
+
+class GameUISceneFileWithSettings : public GameUISceneFile {
+    void Prefs() override {
+        engine::PlayerPrefs::SetInt("settings_joystick_type", 1);
+        engine::PlayerPrefs::SetInt("settings_system_time_show", 1);
+        engine::PlayerPrefs::SetFloat("settings_screen_aspect_ratio", 0.25f);
+    }
+};
+
+TEST_F(GameUISceneFile, ByDefaultTheIndicatorsStayHiddenAndTheCanvasMatchesHeight) {
+    EXPECT_FALSE(ChildAt(ui->systemStatusContainer.get(), "SystemTime")->activeSelf());
+    EXPECT_FALSE(ChildAt(ui->systemStatusContainer.get(), "BatteryStatus")->activeSelf());
+    EXPECT_EQ(ui->moveArea->type, YuvoPlayer::JoystickArea::Type::Dynamic);
+    EXPECT_EQ(ManagerUI::Instance()->scaler()->matchWidthOrHeight(), 1);
+}
+
+TEST_F(GameUISceneFileWithSettings, StartAppliesTheStoredJoystickIndicatorsAndAspect) {
+    EXPECT_TRUE(ChildAt(ui->systemStatusContainer.get(), "SystemTime")->activeSelf());
+    EXPECT_FALSE(ChildAt(ui->systemStatusContainer.get(), "BatteryStatus")->activeSelf());
+    EXPECT_EQ(ui->moveArea->type, YuvoPlayer::JoystickArea::Type::Fixed);
+    EXPECT_FLOAT_EQ(ManagerUI::Instance()->scaler()->matchWidthOrHeight(), 0.25f);
+}
 
 TEST_F(GameUISceneFile, EveryHudReferenceIsSetAndTheManagerHoldsTheHud) {
     const engine::TypeInfo& type = GameUI::StaticType();
