@@ -1,7 +1,7 @@
 #pragma once
-// The one owner of the game's pause. Each modal piece of the HUD takes its own
+// The one owner of the game's pause. Each modal panel of the HUD takes its own
 // hold while it is open and releases it when it closes; time stands still
-// while any hold is taken, so closing one piece never starts time behind
+// while any hold is taken, so closing one never starts time behind
 // another that is still open. A load or a return to the main menu releases
 // every hold.
 
