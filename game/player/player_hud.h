@@ -1,7 +1,7 @@
 #pragma once
 // The HUD services that the player's components call: the interact button,
 // the health bar, the hit effect, the death panel, the flashlight button's
-// icons and the frame-rate meter's text. The HUD fills them when it starts;
+// icons and the frame-rate meter's text. GameUI (game/ui) fills them when it wakes;
 // an unset one does nothing, so the player also runs in scenes without a HUD.
 
 #include <functional>
