@@ -18,6 +18,7 @@
 #include "game/player/player_hud.h"
 #include "game/player/player_movement.h"
 #include "game/player/player_sounds.h"
+#include "game/ui/pause_holds.h"
 
 namespace ProjectHalcyra::YuvoPlayer {
 
@@ -64,7 +65,9 @@ void Player::Hit(float damage, const std::string& cameraShakeAnimationName) {
 }
 
 void Player::Death() {
-    engine::Time::SetTimeScale(0);
+    // Death is one of the pause's holders: time stays stopped until the
+    // death panel's way out releases every hold.
+    PauseHolds::Take(PauseHold::Death);
     Common::hotkeysWork = false;
     PlayerHud::ShowDeathPanel();
     PlayerSounds::PlaySound2DWithRandomPitch(deathSound);
