@@ -124,6 +124,15 @@ engine::Routine AccountWindow::SendChangesToServer() {
         Unreachable([this] { SetShown(errorNotification, false); SetShown(mainWindow, true); });
         co_return;
     }
+    // The reply is not read, except an explicit refusal, which must not be
+    // shown as applied.
+    const std::string word = SplitAccountReply(request->text()).front();
+    if (word == "IncorrectLogin" || word == "IncorrectPassword") {
+        engine::Log::Warning("[TAVREL] the account server refused the profile change");
+        ShowErrorNotification(kNoServer, [this] { SetShown(errorNotification, false); SetShown(mainWindow, true); });
+        Notifications::Show(kNoServer, Notifications::redColor);
+        co_return;
+    }
     SetInteractable(applyChangesButton, false);
     SetShown(mainWindow, true);
     if ((a = userAccount.get())) {
@@ -197,6 +206,10 @@ engine::Routine AccountWindow::SendNewPasswordToServer() {
     } else if (word == "IncorrectLogin" || word == "IncorrectPassword") {
         ShowErrorNotification(kWrongPassword, [this] { ErrorClickBackToChangePasswor(); });
         Notifications::Show(kWrongPassword, Notifications::redColor);
+    } else {
+        // Any other word leaves neither page shown: lead back to the password page.
+        engine::Log::Warning("[TAVREL] the password change reply is not understood");
+        Unreachable([this] { ErrorClickBackToChangePasswor(); });
     }
 }
 

@@ -1,5 +1,7 @@
 #include "editor/project/save_module.h"
 
+#include <algorithm>
+
 #include "editor/main/bd.h"
 #include "editor/main/engine.h"
 #include "editor/main/tavrel_clock.h"
@@ -76,6 +78,8 @@ void TavrelSaveModule::SaveProject() {
     if (BD* bd = BD::Instance())
         for (const ModuleBD& entry : bd->modulesBD)
             if (entry.enableInProject && entry.module.get()) idents.push_back(entry.module->moduleIdent);
+    for (const std::string& ident : foreignModuleIdents)
+        if (std::find(idents.begin(), idents.end(), ident) == idents.end()) idents.push_back(ident);
     SaveDataPtr doc = MakeProjectDocument(projectCreator, createDate, GeneralDateText(Clock::Now()), idents);
     ProjectHalcyra::SaveDataEngine::SaveFileViaAbsolutePath(projectName + ".tvp", projectPath, *doc);
 }

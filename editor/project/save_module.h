@@ -21,6 +21,9 @@ public:
     std::string projectName;
     std::string projectCreator;
     std::string createDate;
+    // Modules the project lists that this editor lacks: written back as they
+    // were, so opening a project here never drops them from its file.
+    std::vector<std::string> foreignModuleIdents;
 
     static void SaveFileInProject(const std::string& fileName, const std::string& projectFolder,
                                   const ProjectHalcyra::SaveData& data);

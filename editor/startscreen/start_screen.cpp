@@ -218,6 +218,12 @@ engine::Routine StartScreen::ConnectToServerProcess() {
         engine::PlayerPrefs::SetString("tavrel_auto_login", "false");
         engine::PlayerPrefs::Save();
         UserAccount::Credentials().Delete(UserAccount::kPasswordEntry);
+    } else {
+        // A reply word nobody expects (a maintenance page, an empty body) must
+        // not leave an empty screen: the connection-error window offers retry
+        // and offline work.
+        engine::Log::Warning("[TAVREL] sign-in: the account server's reply is not understood");
+        SignInFailed();
     }
 }
 
@@ -351,6 +357,7 @@ engine::Routine StartScreen::CreateProjectProcess(std::string projectName) {
         save->projectName = projectName;
         save->projectCreator = creator;
         save->createDate = now;
+        save->foreignModuleIdents.clear();
     }
     e->PlayOpeningTransition();
 }
@@ -460,12 +467,15 @@ engine::Routine StartScreen::LoadProjectProcess(std::string projectName) {
     if (save) {
         save->projectCreator = file.creator;
         save->createDate = file.createDate;
+        save->foreignModuleIdents.clear();
     }
     for (const std::string& ident : file.moduleIdents) {
-        if (ModuleBD* entry = BD::GetModuleFromBD(ident))
+        if (ModuleBD* entry = BD::GetModuleFromBD(ident)) {
             entry->enableInProject = true;
-        else
-            engine::Log::Warning("[TAVREL] project module '" + ident + "' is not in this editor; skipped");
+        } else {
+            engine::Log::Warning("[TAVREL] project module '" + ident + "' is not in this editor; kept in the file");
+            if (save) save->foreignModuleIdents.push_back(ident);
+        }
     }
     co_await engine::WaitForSeconds(kStepSeconds);
     Engine::LogInDebugConsole("[TAVREL] Project succesfull loaded", "", engine::LogType::Log);

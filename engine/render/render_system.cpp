@@ -365,7 +365,11 @@ void RenderSystem::RenderFrame() {
 void RenderSystem::PumpEvents() {
     if (!Display::window()) return;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(e);
+    while (SDL_PollEvent(&e)) {
+        HandleEvent(e);
+        // A long input-method composition comes in a buffer the receiver frees.
+        if (e.type == SDL_TEXTEDITING_EXT) SDL_free(e.editExt.text);
+    }
     // The pointer is tracked outside the window too, but only when the real
     // mouse moved: otherwise a scripted or fed position would be overwritten.
     static int lastX = -1 << 30, lastY = -1 << 30;

@@ -40,6 +40,7 @@ void AudioPlayer::PlayMusic(const Clip& clip, bool fadeIn, float volume, bool lo
     AudioPlayer* p = Instance();
     engine::AudioSource* s = p ? p->musicAudioSource.get() : nullptr;
     if (!s || !clip) return;
+    const bool wasFadingOut = p->_fadeMusicProcessOUT;
     p->_fadeMusicProcessIN = false;
     p->_fadeMusicProcessOUT = false;
     p->_targetFadeMusicVolume = volume;
@@ -48,6 +49,11 @@ void AudioPlayer::PlayMusic(const Clip& clip, bool fadeIn, float volume, bool lo
     std::string ident = p->musicBD ? p->musicBD->IdentOfClip(clip.get()) : "";
     p->currPlayMusicIdent = ident.empty() ? kNoMusic : ident;
     if (s->isPlaying() && s->clip == clip) {
+        // Played again while it was fading out to stop: it stays, at its volume.
+        if (wasFadingOut && !fadeIn) {
+            s->volume = volume;
+            s->loop = loop;
+        }
         if (fadeIn) p->_fadeMusicProcessIN = true;
         return;
     }

@@ -41,6 +41,7 @@ engine::Transform* Player::Rig() const {
 }
 
 void Player::ChangeHP(float modificator, bool showVisualChange) {
+    if (currHp <= 0) return;  // the dead stay dead: no second death
     currHp += modificator;
     if (currHp > GetMaxHP()) currHp = GetMaxHP();
     if (currHp <= 0) Death();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/editor/account_server_fixture.h"
 
 namespace {
@@ -66,16 +68,30 @@ TEST_F(AccountWindowTest, TheProfilePageSendsTheFourContactFieldsAndKeepsThemOnS
     EXPECT_TRUE(hub->hotkeysWork);
 }
 
-TEST_F(AccountWindowTest, AProfileChangeWithoutAnAnswerKeepsTheProfileAndLeadsBack) {
-    server->Refuse(500);
-    Input("Main/List/VK/Input")->SetText("lost");
-    window->ClickApplyChanges();
-    ASSERT_TRUE(StepUntil([&] { return PageShown("Error"); }));
-    EXPECT_EQ(account()->vk, "x");
-    EXPECT_FALSE(PageShown("Sending"));
-    Get<engine::ui::Button>(std::string(kWindow) + "/Error/ButtonBack")->Press();
-    EXPECT_TRUE(PageShown("Main"));
-    EXPECT_FALSE(PageShown("Error"));
+TEST_F(AccountWindowTest, AProfileChangeWithoutAnAnswerOrRefusedKeepsTheProfileAndLeadsBack) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"an HTTP error", [&] { server->Refuse(500); }},
+        // The stand-in answers "IncorrectLogin" for a login it does not know.
+        {"a refusal", [&] { account()->login = "nobody"; }},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        Input("Main/List/VK/Input")->SetText("lost");
+        window->ClickApplyChanges();
+        ASSERT_TRUE(StepUntil([&] { return PageShown("Error"); })) << c.what;
+        EXPECT_EQ(account()->vk, "x") << c.what;
+        EXPECT_EQ(server->account(kLogin).vk, "x") << c.what;
+        EXPECT_NE(LastToast(), "Changes applied") << c.what;
+        EXPECT_FALSE(PageShown("Sending")) << c.what;
+        Get<engine::ui::Button>(std::string(kWindow) + "/Error/ButtonBack")->Press();
+        EXPECT_TRUE(PageShown("Main")) << c.what;
+        EXPECT_FALSE(PageShown("Error")) << c.what;
+        server->Refuse(0);
+        account()->login = kLogin;
+    }
 }
 
 TEST_F(AccountWindowTest, ANewPasswordThatDiffersFromItsRepetitionShowsTheMarkAndSendsNothing) {

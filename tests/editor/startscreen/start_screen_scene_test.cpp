@@ -83,7 +83,7 @@ TEST_F(StartScreenTest, TheInfoPanelShowsTheFileDatesInClockForm) {
     EXPECT_TRUE(Row("a.b")->transform()->Find("active")->gameObject()->activeSelf());
 }
 
-TEST_F(StartScreenTest, OpeningAProjectNamedWithADotEnablesItsKnownModulesAndLogsTwoRows) {
+TEST_F(StartScreenTest, OpeningAProjectNamedWithADotEnablesItsKnownModulesKeepsTheOthersAndLogsTwoRows) {
     PutProject("a.b", File("03/07/2024 14:05:09", "03/07/2024 14:05:09"), 0);
     start->MainClickLoadProject();
     start->LoadProjectClickLoadProject();
@@ -106,6 +106,11 @@ TEST_F(StartScreenTest, OpeningAProjectNamedWithADotEnablesItsKnownModulesAndLog
     EXPECT_EQ(logs.find("[14:05:09] [TAVREL] Begin load project - a.b ...\n"), 0u) << logs;
     EXPECT_NE(logs.find("[14:05:09] [TAVREL] Project succesfull loaded\n"), std::string::npos);
     EXPECT_NE(logs.find("[14:05:09] [TAVREL] Engine was started!\n"), std::string::npos);
+    // A module this editor lacks stays in the file through the next save.
+    hub->saveModule->SaveProject();
+    const std::string saved = ReadFile(ProjectFile("a.b"));
+    EXPECT_NE(saved.find("<Module Ident=\"Cartographer\" />"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<Module Ident=\"Gone\" />"), std::string::npos) << saved;
 }
 
 TEST_F(StartScreenTest, ADamagedProjectIsListedAsDamagedAndNeverOpened) {

@@ -125,6 +125,7 @@ TEST_F(SignInTest, RepliesThatCannotBeTakenAsAProfileAreAFailedSignIn) {
     } cases[] = {
         {"six pieces", [&] { server->OverrideLoginReply("Success\xE2\x94\x90" "First\xE2\x94\x90Last\xE2\x94\x90" "a@b\xE2\x94\x90x\xE2\x94\x90y"); }},
         {"an HTTP error", [&] { server->Refuse(503); }},
+        {"a word nobody expects", [&] { server->OverrideLoginReply("Maintenance"); }},
     };
     for (const Case& c : cases) {
         server->OverrideLoginReply("");

@@ -233,6 +233,19 @@ TEST_F(AudioPlayerTest, PlayingTheCurrentMusicWithoutAFadeNeitherRestartsItNorCh
     EXPECT_TRUE(Music()->isPlaying());
 }
 
+TEST_F(AudioPlayerTest, TheMusicPlayedAgainWhileItFadesOutToStopStaysAtTheAskedVolume) {
+    AudioPlayer::PlayMusic(house, false, 1, false);
+    AudioPlayer::StopMusic(true, false);
+    StepSeconds(1);
+    ASSERT_LT(Music()->volume, 0.6f);
+    AudioPlayer::PlayMusic(house, false, 0.8f, true);
+    EXPECT_FLOAT_EQ(Music()->volume, 0.8f);
+    EXPECT_TRUE(Music()->loop);
+    StepSeconds(2.5f);
+    EXPECT_TRUE(Music()->isPlaying());
+    EXPECT_FLOAT_EQ(Music()->volume, 0.8f);
+}
+
 TEST_F(AudioPlayerTest, TheCurrentMusicIdentNamesTheCatalogueEntryOrNone) {
     AudioPlayer::PlayMusic(std::string("GameOver"), false, 1, true);
     EXPECT_EQ(player->currPlayMusicIdent, "GameOver");

@@ -25,6 +25,7 @@
 #include "game/player/player_movement.h"
 #include "game/player/player_sounds.h"
 #include "game/player/touch_controls.h"
+#include "game/ui/pause_holds.h"
 #include "tests/engine/ui/ui_fixture.h"
 #include "tests/support/scratch_dir.h"
 
@@ -83,6 +84,7 @@ protected:
     void TearDown() override {
         PlayerHud::Reset();
         PlayerSounds::play = {};
+        ProjectHalcyra::PauseHolds::ReleaseAll();
         engine::Time::SetTimeScale(1);
         Common::hotkeysWork = true;
         UITest::TearDown();

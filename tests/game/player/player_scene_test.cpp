@@ -92,6 +92,9 @@ TEST_F(Health, DeathStopsTimeAndSendsOnePlayerDeathEventWithTheRoomsNameHowEverO
     player->Hit(30, "");
     EXPECT_EQ(engine::Time::timeScale(), 0);
     EXPECT_FALSE(Common::hotkeysWork);
+    // Healing or harming the dead changes nothing either.
+    player->ChangeHP(-5, false);
+    player->ChangeHP(20, false);
     EXPECT_EQ(deathPanels, 1);
     EXPECT_FLOAT_EQ(player->currHp, -10);
     // Two hit sounds, then the death sound; the later hits play nothing.
