@@ -75,6 +75,7 @@ Scene* World::DontDestroyScene() {
 void World::RemoveScene(Scene* scene) {
     auto it = std::find_if(scenes.begin(), scenes.end(), [&](auto& p) { return p.get() == scene; });
     if (it == scenes.end()) return;
+    Transform::TouchTree();
     scene->loaded_ = false;
     // Roots go in order; objects made by OnDestroy calls go in the next round.
     while (!scene->roots_.empty()) {
@@ -97,6 +98,7 @@ void World::RemoveScene(Scene* scene) {
 // ---- lifecycle ----
 
 void World::RefreshActive(GameObject* go) {
+    Transform::TouchTree();
     if (buildDepth > 0) return;
     bool should;
     if (go->parent_)
@@ -605,6 +607,7 @@ void World::RunInvokes() {
 void World::QueueDestroy(Object* obj) {
     if (!obj || obj->IsPendingDestroy() || !obj->life()->alive) return;
     if (auto* go = dynamic_cast<GameObject*>(obj)) {
+        Transform::TouchTree();
         Scene* scene = go->scene();
         // Leave the parent at once so that child counts drop in this frame.
         auto& list = go->parent_ ? go->parent_->children_ : scene->roots_;
@@ -651,6 +654,7 @@ void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
 }  // namespace
 
 void World::DestroyObjectTree(GameObject* go) {
+    Transform::TouchTree();
     if (go->activeInHierarchy_) Deactivate(go);
     std::vector<GameObject*> tree;
     CollectTree(go, tree);
@@ -671,6 +675,7 @@ void World::DestroyObjectTree(GameObject* go) {
 
 void World::DestroyNow(Object* obj) {
     if (!obj || !obj->life()->alive) return;
+    Transform::TouchTree();
     if (auto* go = dynamic_cast<GameObject*>(obj)) {
         std::unique_ptr<GameObject> owned;
         auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
