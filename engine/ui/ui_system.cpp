@@ -100,12 +100,14 @@ ITextLayout& UISystem::textLayout() {
         fontLayoutTried_ = true;
         TextSystem& system = TextSystem::Default();
         if (system.FontCount() > 0) fontLayout_ = std::make_shared<FontTextLayout>(system);
+        ++textLayoutVersion_;
     }
     return fontLayout_ ? *fontLayout_ : *fallbackLayout_;
 }
 
 void UISystem::SetTextLayout(std::shared_ptr<ITextLayout> layout) {
     textLayout_ = std::move(layout);
+    ++textLayoutVersion_;
     // Every text measures again.
     for (Canvas* c : canvases_)
         if (RectTransform* rt = c->rectTransform())

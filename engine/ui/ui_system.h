@@ -91,6 +91,8 @@ public:
 
     // ---- text ----
     ITextLayout& textLayout();
+    // Moves on whenever textLayout() may answer differently (another layout set, fonts loaded).
+    unsigned long long textLayoutVersion() const { return textLayoutVersion_; }
     // The text renderer's layout by default (fixed-advance cells when no font
     // loads); a test or tool may set another. None restores the default.
     void SetTextLayout(std::shared_ptr<ITextLayout> layout);
@@ -139,6 +141,7 @@ private:
     std::shared_ptr<ITextLayout> fallbackLayout_;
     std::shared_ptr<ITextLayout> fontLayout_;
     bool fontLayoutTried_ = false;
+    unsigned long long textLayoutVersion_ = 1;
 };
 
 }  // namespace engine::ui
