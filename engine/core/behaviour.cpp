@@ -10,8 +10,7 @@ YUVO_REGISTER(Behaviour) {}
 
 Behaviour::~Behaviour() {
     World& w = World::Get();
-    if (updateSlot_ >= 0 && updateSlot_ < static_cast<int>(w.updateList.size()) && w.updateList[updateSlot_] == this)
-        w.updateList[updateSlot_] = nullptr;
+    w.LeaveUpdateList(this);
     w.StopRoutinesOf(this);
 }
 

@@ -13,9 +13,16 @@ YUVO_REGISTER(Transform) {}
 
 namespace {
 unsigned long long g_stampCounter = 0;
+unsigned long long g_treeVersion = 0;
+}  // namespace
+
+void Transform::Touch() {
+    stamp_ = ++g_stampCounter;
+    if (tracksTree_) ++g_treeVersion;
 }
 
-void Transform::Touch() { stamp_ = ++g_stampCounter; }
+unsigned long long Transform::treeVersion() { return g_treeVersion; }
+void Transform::TouchTree() { ++g_treeVersion; }
 
 unsigned long long Transform::changeStamp() const {
     unsigned long long s = 0;
@@ -166,6 +173,7 @@ void Transform::SetSiblingIndex(int index) {
     list.erase(list.begin() + cur);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, std::move(self));
+    TouchTree();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -208,6 +216,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
     }
     Touch();
+    TouchTree();
     World::Get().RefreshActive(go);
 }
 

@@ -78,6 +78,15 @@ public:
     // and rendering skip unchanged objects.
     unsigned long long changeStamp() const;
 
+    // Incremented by every move of a rect transform and every change of the
+    // hierarchy (parenting, order, activity, destruction): the canvas pass
+    // walks its trees again only after it moved.
+    static unsigned long long treeVersion();
+    static void TouchTree();
+
+protected:
+    bool tracksTree_ = false;  // rect transforms: their moves count as tree changes
+
 private:
     void Touch();
     // The list that owns this object: its parent's children or its scene's roots.

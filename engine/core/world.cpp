@@ -75,6 +75,7 @@ Scene* World::DontDestroyScene() {
 void World::RemoveScene(Scene* scene) {
     auto it = std::find_if(scenes.begin(), scenes.end(), [&](auto& p) { return p.get() == scene; });
     if (it == scenes.end()) return;
+    Transform::TouchTree();
     scene->loaded_ = false;
     // Roots go in order; objects made by OnDestroy calls go in the next round.
     while (!scene->roots_.empty()) {
@@ -97,6 +98,7 @@ void World::RemoveScene(Scene* scene) {
 // ---- lifecycle ----
 
 void World::RefreshActive(GameObject* go) {
+    Transform::TouchTree();
     if (buildDepth > 0) return;
     bool should;
     if (go->parent_)
@@ -146,17 +148,25 @@ void World::EnableBehaviour(Behaviour* b) {
     b->live_ = true;
     b->updateSlot_ = static_cast<int>(updateList.size());
     updateList.push_back(b);
-    updateReady_.resize(updateList.size());
-    updateReady_.back() = b->started_ && !b->IsPendingDestroy();
+    updateCalls_.resize(updateList.size());
+    ++callsMoves_;
+    updateCalls_.back() = b->started_ && !b->IsPendingDestroy() ? b : nullptr;
     if (!b->started_) startQueue.emplace_back(b);
     Guard(b, "OnEnable", [&] { b->OnEnable(); });
 }
 
+void World::LeaveUpdateList(Behaviour* b) {
+    const int slot = b->updateSlot_;
+    if (slot >= 0 && slot < static_cast<int>(updateList.size()) && updateList[slot] == b) {
+        updateList[slot] = nullptr;
+        if (static_cast<size_t>(slot) < updateCalls_.size()) updateCalls_[slot] = nullptr;
+        needsCompact_ = true;
+    }
+}
+
 void World::DisableBehaviour(Behaviour* b) {
     b->live_ = false;
-    if (b->updateSlot_ >= 0 && b->updateSlot_ < static_cast<int>(updateList.size()) &&
-        updateList[b->updateSlot_] == b)
-        updateList[b->updateSlot_] = nullptr;
+    LeaveUpdateList(b);
     b->updateSlot_ = -1;
     needsCompact_ = true;
     StopRoutinesOf(b);
@@ -166,7 +176,7 @@ void World::DisableBehaviour(Behaviour* b) {
 void World::SetUpdateReady(Behaviour* b, bool on) {
     const int slot = b->updateSlot_;
     if (slot >= 0 && slot < static_cast<int>(updateList.size()) && updateList[slot] == b)
-        updateReady_[slot] = on && b->started_ && !b->IsPendingDestroy();
+        updateCalls_[slot] = on && b->started_ && !b->IsPendingDestroy() ? b : nullptr;
 }
 
 void World::MarkComponentPending(Component* c) {
@@ -188,15 +198,16 @@ void World::OnAttached(GameObject* go, Component* c) {
 void World::CompactUpdateList() {
     if (!needsCompact_ || updateDepth_ > 0) return;
     size_t out = 0;
-    updateReady_.resize(updateList.size());
+    updateCalls_.resize(updateList.size());
     for (size_t i = 0; i < updateList.size(); ++i)
         if (Behaviour* b = updateList[i]) {
             b->updateSlot_ = static_cast<int>(out);
-            updateReady_[out] = updateReady_[i];
+            updateCalls_[out] = updateCalls_[i];
             updateList[out++] = b;
         }
     updateList.resize(out);
-    updateReady_.resize(out);
+    updateCalls_.resize(out);
+    ++callsMoves_;
     needsCompact_ = false;
 }
 
@@ -225,13 +236,22 @@ template <class F>
 YUVO_PLAIN_CALLS void World::Pass(const char* what, F call) {
     ++updateDepth_;
     const size_t n = updateList.size();
-    updateReady_.resize(n);
+    updateCalls_.resize(n);
     size_t i = 0;
     while (i < n) {
         try {
-            for (; i < n; ++i) {  // a call may grow the lists: no pointers into them are kept
-                if (updateReady_[i])
-                    if (Behaviour* b = updateList[i]) call(b);
+            // A call may grow the list and move it: the pointer is taken again
+            // then (a compare after the call, off the path to the next entry).
+            Behaviour* const* calls = updateCalls_.data();
+            unsigned moves = callsMoves_;
+            for (; i < n; ++i) {
+                if (Behaviour* b = calls[i]) {
+                    call(b);
+                    if (moves != callsMoves_) [[unlikely]] {
+                        moves = callsMoves_;
+                        calls = updateCalls_.data();
+                    }
+                }
             }
         } catch (const std::exception& e) {
             LogCallbackError(updateList[i], what, e.what());
@@ -605,6 +625,7 @@ void World::RunInvokes() {
 void World::QueueDestroy(Object* obj) {
     if (!obj || obj->IsPendingDestroy() || !obj->life()->alive) return;
     if (auto* go = dynamic_cast<GameObject*>(obj)) {
+        Transform::TouchTree();
         Scene* scene = go->scene();
         // Leave the parent at once so that child counts drop in this frame.
         auto& list = go->parent_ ? go->parent_->children_ : scene->roots_;
@@ -651,6 +672,7 @@ void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
 }  // namespace
 
 void World::DestroyObjectTree(GameObject* go) {
+    Transform::TouchTree();
     if (go->activeInHierarchy_) Deactivate(go);
     std::vector<GameObject*> tree;
     CollectTree(go, tree);
@@ -671,6 +693,7 @@ void World::DestroyObjectTree(GameObject* go) {
 
 void World::DestroyNow(Object* obj) {
     if (!obj || !obj->life()->alive) return;
+    Transform::TouchTree();
     if (auto* go = dynamic_cast<GameObject*>(obj)) {
         std::unique_ptr<GameObject> owned;
         auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
@@ -755,7 +778,8 @@ void World::Reset() {
     timedDestroys.clear();
     invokes.clear();
     updateList.clear();
-    updateReady_.clear();
+    updateCalls_.clear();
+    ++callsMoves_;
     startQueue.clear();
     activeScene = nullptr;
     dontDestroyScene = nullptr;

@@ -44,6 +44,8 @@ public:
     void Deactivate(GameObject* go);
     void EnableBehaviour(Behaviour* b);
     void DisableBehaviour(Behaviour* b);
+    // Clears the behaviour's slot in the update lists (a behaviour being freed).
+    void LeaveUpdateList(Behaviour* b);
 
     // ---- per-frame ----
     void RunStarts();
@@ -164,9 +166,11 @@ private:
     WaitList frameWaits_, conditionWaits_, woken_, endOfFrameWaits_, fixedWaits_;
     std::vector<Timer> gameTimers_, realTimers_;  // min-heaps by due time
     WaitList pass_, extras_;                       // scratch of a pass
-    // Beside updateList: 1 where the behaviour has started and is not being
-    // destroyed, so that the pass reads no flags from the objects themselves.
-    std::vector<unsigned char> updateReady_;
+    // Beside updateList: the behaviour where it has started and is not being
+    // destroyed, else null, so that the pass reads one list and no flags from
+    // the objects themselves.
+    std::vector<Behaviour*> updateCalls_;
+    unsigned callsMoves_ = 0;  // moves on whenever updateCalls_ may have moved
     void SetUpdateReady(Behaviour* b, bool on);
     void MarkComponentPending(Component* c);
     int updateDepth_ = 0;

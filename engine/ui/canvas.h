@@ -96,6 +96,11 @@ private:
     std::vector<Canvas*> units_;  // itself, then nested canvases that override sorting
     Canvas* unitRoot_ = nullptr;  // the root canvas this canvas draws under
     bool visualDirty_ = true;
+    // The tree as last walked: the hierarchy version it was walked at and the
+    // tab orders it handed out; an unchanged tree is not walked again.
+    unsigned long long walkedVersion_ = ~0ull;
+    int walkedTabStart_ = -1;
+    int walkedTabEnd_ = 0;
     std::vector<Ref<Graphic>> colourPatches_;
     std::vector<Ref<Graphic>> meshPatches_;
     bool raycastable_ = true;

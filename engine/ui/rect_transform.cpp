@@ -7,11 +7,12 @@
 #include "engine/ui/ui_behaviour.h"
 
 YUVO_REGISTER(engine::ui::RectTransform) {
-    type.Field("anchorMin", &RectTransform::anchorMin_)
-        .Field("anchorMax", &RectTransform::anchorMax_)
-        .Field("anchoredPosition", &RectTransform::anchoredPosition_)
-        .Field("sizeDelta", &RectTransform::sizeDelta_)
-        .Field("pivot", &RectTransform::pivot_);
+    // Writes by name go through the setters: the canvas pass sees them.
+    type.Property("anchorMin", &RectTransform::anchorMin_, &RectTransform::SetAnchorMin)
+        .Property("anchorMax", &RectTransform::anchorMax_, &RectTransform::SetAnchorMax)
+        .Property("anchoredPosition", &RectTransform::anchoredPosition_, &RectTransform::SetAnchoredPosition)
+        .Property("sizeDelta", &RectTransform::sizeDelta_, &RectTransform::SetSizeDelta)
+        .Property("pivot", &RectTransform::pivot_, &RectTransform::SetPivot);
 }
 
 YUVO_REGISTER_RECORD(engine::ui::RectOffset) {
@@ -51,7 +52,10 @@ void RectTransform::SyncWith(const Rect& pr) const {
     Vector2 ref = AnchorReference(pr);
     if (synced_) {
         // Moved through the Transform interface since the last sync.
-        if (!Same(lp, written_)) anchoredPosition_ = Vector2(lp.x - ref.x, lp.y - ref.y);
+        if (!Same(lp, written_)) {
+            anchoredPosition_ = Vector2(lp.x - ref.x, lp.y - ref.y);
+            TouchTree();
+        }
     } else {
         // First sync: anchored values from a scene file or a copy win; a bare
         // local position set in code before any anchored value is taken over.
@@ -69,6 +73,7 @@ void RectTransform::SyncWith(const Rect& pr) const {
     if (!Same(r, rect_)) {
         rect_ = r;
         ++rectVersion_;
+        TouchTree();
         // Copy: a callback may enable or disable parts.
         std::vector<UIBehaviour*> listeners = parts_.all;
         for (UIBehaviour* b : listeners) b->OnRectTransformDimensionsChange();
@@ -242,6 +247,7 @@ void RectTransform::AddPart(UIBehaviour* b) {
     if (std::find(parts_.all.begin(), parts_.all.end(), b) != parts_.all.end()) return;
     parts_.all.push_back(b);
     b->RegisterPart(parts_, true);
+    TouchTree();
 }
 
 void RectTransform::RemovePart(UIBehaviour* b) {
@@ -249,6 +255,7 @@ void RectTransform::RemovePart(UIBehaviour* b) {
     if (it == parts_.all.end()) return;
     parts_.all.erase(it);
     b->RegisterPart(parts_, false);
+    TouchTree();
 }
 
 // ---- screen points ----

@@ -138,12 +138,32 @@ TextGenerationSettings Text::GenerationSettings(Vector2 extents) const {
     return s;
 }
 
+namespace {
+bool SameSettings(const TextGenerationSettings& a, const TextGenerationSettings& b) {
+    return a.font == b.font && a.fontSize == b.fontSize && a.fontStyle == b.fontStyle &&
+           a.lineSpacing == b.lineSpacing && a.richText == b.richText && a.alignment == b.alignment &&
+           a.horizontalOverflow == b.horizontalOverflow && a.verticalOverflow == b.verticalOverflow &&
+           a.bestFit == b.bestFit && a.minSize == b.minSize && a.maxSize == b.maxSize && a.color == b.color &&
+           a.extents.x == b.extents.x && a.extents.y == b.extents.y && a.pivot.x == b.pivot.x &&
+           a.pivot.y == b.pivot.y && a.scaleFactor == b.scaleFactor;
+}
+}  // namespace
+
 const TextLayoutResult& Text::layout() {
     RectTransform* rt = rectTransform();
     if (!rt) return layout_;
     Rect r = rt->rect();
     if (!layoutValid_ || layoutRectVersion_ != rt->rectVersion()) {
-        UISystem::Get().textLayout().Layout(text_, GenerationSettings(r.size()), layout_);
+        UISystem& ui = UISystem::Get();
+        ITextLayout& with = ui.textLayout();
+        TextGenerationSettings s = GenerationSettings(r.size());
+        if (!layoutMade_ || laidWith_ != ui.textLayoutVersion() || text_ != laidText_ || !SameSettings(s, laidSettings_)) {
+            with.Layout(text_, s, layout_);
+            layoutMade_ = true;
+            laidText_ = text_;
+            laidSettings_ = std::move(s);
+            laidWith_ = ui.textLayoutVersion();
+        }
         layoutValid_ = true;
         layoutRectVersion_ = rt->rectVersion();
     }
@@ -169,18 +189,23 @@ void Text::OnPopulateMesh(std::vector<UIQuad>& quads) {
     if (decorator_) decorator_->DecorateOver(l, quads);
 }
 
-float Text::preferredWidth() const {
+float Text::Measure(Measured& m, bool width) const {
     RectTransform* rt = rectTransform();
     TextGenerationSettings s = GenerationSettings(rt ? rt->rect().size() : Vector2{});
     s.bestFit = false;
-    return UISystem::Get().textLayout().PreferredWidth(text_, s);
+    UISystem& ui = UISystem::Get();
+    ITextLayout& with = ui.textLayout();
+    if (m.made && m.with == ui.textLayoutVersion() && m.text == text_ && SameSettings(s, m.settings)) return m.value;
+    m.value = width ? with.PreferredWidth(text_, s) : with.PreferredHeight(text_, s);
+    m.made = true;
+    m.text = text_;
+    m.settings = std::move(s);
+    m.with = ui.textLayoutVersion();
+    return m.value;
 }
 
-float Text::preferredHeight() const {
-    RectTransform* rt = rectTransform();
-    TextGenerationSettings s = GenerationSettings(rt ? rt->rect().size() : Vector2{});
-    s.bestFit = false;
-    return UISystem::Get().textLayout().PreferredHeight(text_, s);
-}
+float Text::preferredWidth() const { return Measure(measuredWidth_, true); }
+
+float Text::preferredHeight() const { return Measure(measuredHeight_, false); }
 
 }  // namespace engine::ui

@@ -88,6 +88,22 @@ private:
     TextLayoutResult layout_;
     bool layoutValid_ = false;
     unsigned layoutRectVersion_ = 0;
+    // What layout_ was made from: the same text, settings and text layout give
+    // the same result, so a relayout that changed none of them keeps it.
+    bool layoutMade_ = false;
+    std::string laidText_;
+    TextGenerationSettings laidSettings_;
+    unsigned long long laidWith_ = 0;
+    // The last preferred width and height asked for, with what they were measured from.
+    struct Measured {
+        bool made = false;
+        std::string text;
+        TextGenerationSettings settings;
+        unsigned long long with = 0;
+        float value = 0;
+    };
+    mutable Measured measuredWidth_, measuredHeight_;
+    float Measure(Measured& m, bool width) const;
     ITextDecorator* decorator_ = nullptr;
 };
 

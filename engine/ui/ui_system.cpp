@@ -100,12 +100,14 @@ ITextLayout& UISystem::textLayout() {
         fontLayoutTried_ = true;
         TextSystem& system = TextSystem::Default();
         if (system.FontCount() > 0) fontLayout_ = std::make_shared<FontTextLayout>(system);
+        ++textLayoutVersion_;
     }
     return fontLayout_ ? *fontLayout_ : *fallbackLayout_;
 }
 
 void UISystem::SetTextLayout(std::shared_ptr<ITextLayout> layout) {
     textLayout_ = std::move(layout);
+    ++textLayoutVersion_;
     // Every text measures again.
     for (Canvas* c : canvases_)
         if (RectTransform* rt = c->rectTransform())
@@ -205,7 +207,7 @@ void UISystem::Update() {
         if (c->IsAlive() && c->gameObject()->IsAlive() && c->isActiveAndEnabled() && c->isRootCanvas())
             roots_.push_back(c);
     for (Canvas* root : roots_) ApplyRoot(root);
-    for (Canvas* root : roots_) Collect(root);
+    for (Canvas* root : roots_) CollectIfChanged(root);
     layoutRan_ = false;
     PerformLayout();
     if (layoutRan_) {
@@ -213,6 +215,9 @@ void UISystem::Update() {
         for (Canvas* root : roots_) Collect(root);
         layoutRan_ = false;
     }
+    // The walks themselves may sync rects: the version after them is the one seen.
+    const unsigned long long version = Transform::treeVersion();
+    for (Canvas* root : roots_) root->walkedVersion_ = version;
     for (Canvas* root : roots_) {
         if (!root->visualDirty_ && !root->meshPatches_.empty()) {
             // Changed meshes only: each graphic rewrites its own range.
@@ -282,13 +287,29 @@ namespace {
 bool SameRotation(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 }  // namespace
 
+// Nothing in the hierarchy moved since the last walk and the canvas is not
+// to be redrawn: its nodes, parts and tab orders stand.
+void UISystem::CollectIfChanged(Canvas* root) {
+    if (!root->visualDirty_ && root->walkedVersion_ == Transform::treeVersion() &&
+        root->walkedTabStart_ == tabCounter_) {
+        tabCounter_ = root->walkedTabEnd_;
+        return;
+    }
+    Collect(root);
+}
+
 void UISystem::Collect(Canvas* root) {
+    ++treeWalks_;
+    root->walkedTabStart_ = tabCounter_;
     root->nodes_.clear();
     root->units_.clear();
     root->units_.push_back(root);
     root->unitRoot_ = root;
     RectTransform* rt = root->rectTransform();
-    if (!rt) return;
+    if (!rt) {
+        root->walkedTabEnd_ = tabCounter_;
+        return;
+    }
     GraphicRaycaster* raycaster = root->GetComponent<GraphicRaycaster>();
     root->raycastable_ = !raycaster || raycaster->isActiveAndEnabled();
     const RectTransform* parent = AsRect(rt->parent());
@@ -303,6 +324,7 @@ void UISystem::Collect(Canvas* root) {
         for (size_t i = 0; i < root->nodes_.size(); ++i) root->lastNodes_[i] = root->nodes_[i].rt;
     }
     if (changed) root->visualDirty_ = true;
+    root->walkedTabEnd_ = tabCounter_;
 }
 
 void UISystem::CollectNode(Canvas* root, RectTransform* rt, const Rect& parentRect, int parent, int unit,

@@ -1,8 +1,9 @@
 #pragma once
 // The canvas pass, run once a frame at the UI layout stage: canvas scalers,
 // rect sync, layout of what was marked dirty, meshes of changed graphics and
-// the draw lists of changed canvases. Unchanged canvases keep their lists; the
-// pass then costs one walk over the tree comparing transforms.
+// the draw lists of changed canvases. Unchanged canvases keep their lists, and
+// while nothing in the hierarchy moved (Transform::treeVersion) their trees
+// are not walked either.
 //
 // Also the pointer-hit test over every canvas (top-most first), the screen
 // size the canvases cover, and the text layout the text components use.
@@ -83,11 +84,15 @@ public:
     // Layout passes run so far (tests and benchmarks see whether frames relayout).
     unsigned long long layoutRebuildCount() const { return layoutRebuilds_; }
     unsigned long long canvasRebuildCount() const { return canvasRebuilds_; }
+    // Walks over a canvas's tree (an unchanged hierarchy is not walked).
+    unsigned long long treeWalkCount() const { return treeWalks_; }
     // Canvas passes that only rewrote the quads of changed graphics.
     unsigned long long meshPatchCount() const { return meshPatchCount_; }
 
     // ---- text ----
     ITextLayout& textLayout();
+    // Moves on whenever textLayout() may answer differently (another layout set, fonts loaded).
+    unsigned long long textLayoutVersion() const { return textLayoutVersion_; }
     // The text renderer's layout by default (fixed-advance cells when no font
     // loads); a test or tool may set another. None restores the default.
     void SetTextLayout(std::shared_ptr<ITextLayout> layout);
@@ -106,6 +111,7 @@ private:
     void PerformLayout();
     void ApplyRoot(Canvas* root);
     void Collect(Canvas* root);
+    void CollectIfChanged(Canvas* root);
     void CollectNode(Canvas* root, RectTransform* rt, const Rect& parentRect, int parent, int unit, float alpha,
                      bool interactable, bool blocks, bool& changed);
     void Assemble(Canvas* root);
@@ -120,6 +126,7 @@ private:
     unsigned long long layoutRebuilds_ = 0;
     unsigned long long canvasRebuilds_ = 0;
     unsigned long long meshPatchCount_ = 0;
+    unsigned long long treeWalks_ = 0;
     bool layoutRan_ = false;
     static void RebuildBatches(UIDrawList& list);
     int nextSequence_ = 0;
@@ -134,6 +141,7 @@ private:
     std::shared_ptr<ITextLayout> fallbackLayout_;
     std::shared_ptr<ITextLayout> fontLayout_;
     bool fontLayoutTried_ = false;
+    unsigned long long textLayoutVersion_ = 1;
 };
 
 }  // namespace engine::ui

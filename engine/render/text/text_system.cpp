@@ -80,7 +80,7 @@ struct TextSystem::Impl {
     struct Entry { std::string key; std::shared_ptr<const TextLayout> layout; };
     std::list<Entry> lru;
     std::unordered_map<std::string_view, std::list<Entry>::iterator> index;
-    std::size_t capacity = 512;
+    std::size_t capacity = 8192;  // a few large canvases of labels, each measured and laid out
     std::size_t cachedBytes = 0;
     static constexpr std::size_t kCacheBytes = 8u << 20;  // text held by the cache
 

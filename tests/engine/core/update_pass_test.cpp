@@ -59,6 +59,18 @@ TEST_F(UpdatePass, ChangesMadeDuringThePassReachTheBehavioursLaterInIt) {
          [](Actor*) { GameObject::Create("new")->AddComponent<Actor>(); },
          {"first", "later"},
          {"first", "later", "new"}},
+        {"freed at once", [](Actor* later) { DestroyImmediate(later->gameObject()); }, {"first"}, {"first"}},
+        {"disabled after enough new ones were made to move the list",
+         [](Actor* later) {
+             for (int i = 0; i < 300; ++i) GameObject::Create("new")->AddComponent<Actor>();
+             later->SetEnabled(false);
+         },
+         {"first"},
+         [] {
+             std::vector<std::string> v{"first"};
+             v.insert(v.end(), 300, "new");
+             return v;
+         }()},
     };
     for (const Case& c : cases) {
         Actor* first = GameObject::Create("first")->AddComponent<Actor>();

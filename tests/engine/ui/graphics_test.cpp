@@ -316,3 +316,69 @@ TEST_F(Graphics, AChangedGraphicRewritesOnlyItsOwnQuadsAndTheListMatchesAFullReb
     EXPECT_EQ(ui.canvasRebuildCount(), rebuilds + 1);
     EXPECT_TRUE(CommandsOf(canvas, inside).empty());
 }
+
+// An unchanged hierarchy is not walked again; every kind of change below the
+// canvas (deep moves, switching subtrees off and on, parenting, order, new and
+// destroyed objects, fields written by name) still reaches the draw list,
+// which then matches a full rebuild.
+TEST_F(Graphics, AnUnchangedTreeIsNotWalkedAndEveryChangeBelowTheCanvasStillRedraws) {
+    Canvas* canvas = MakeCanvas();
+    Image* panel = MakeImageAt(canvas->transform(), "Panel", 10, 10, 300, 300);
+    Image* box = MakeImageAt(panel->transform(), "Box", 10, 10, 200, 200);
+    Image* deep = MakeImageAt(box->transform(), "Deep", 5, 5, 20, 20);
+    Image* other = MakeImageAt(canvas->transform(), "Other", 400, 10, 50, 50);
+    Step();
+    UISystem& ui = UISystem::Get();
+    auto drawnX = [&](const Graphic* g) {
+        std::vector<const UIDrawCommand*> cmds = CommandsOf(canvas, g);
+        return cmds.empty() ? -1.0f : cmds[0]->v[0].position.x;
+    };
+    {
+        const unsigned long long walks = ui.treeWalkCount();
+        const std::uint64_t version = canvas->drawList().version;
+        for (int i = 0; i < 3; ++i) Step();
+        EXPECT_EQ(ui.treeWalkCount(), walks);
+        EXPECT_EQ(canvas->drawList().version, version);
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> drawn;  // the change is seen in the draw list
+    };
+    Image* added = nullptr;
+    const Case cases[] = {
+        {"deep child moved", [&] { deep->rectTransform()->SetAnchoredPosition({50, 5}); },
+         [&] { return drawnX(deep) == 10 + 10 + 50; }},
+        {"deep child moved through the transform",
+         [&] { deep->transform()->SetLocalPosition(deep->transform()->localPosition() + Vector3(5, 0, 0)); },
+         [&] { return drawnX(deep) == 10 + 10 + 55; }},
+        {"field written by name",
+         [&] {
+             const engine::FieldInfo* f = deep->rectTransform()->GetType().FindField("anchoredPosition");
+             ASSERT_NE(f, nullptr);
+             f->set(deep->rectTransform(), Value(Vector2{7, 5}));
+         },
+         [&] { return drawnX(deep) == 10 + 10 + 7; }},
+        {"subtree switched off", [&] { box->gameObject()->SetActive(false); },
+         [&] { return CommandsOf(canvas, deep).empty() && CommandsOf(canvas, box).empty(); }},
+        {"subtree switched on again", [&] { box->gameObject()->SetActive(true); },
+         [&] { return drawnX(deep) == 10 + 10 + 7 && drawnX(box) == 20; }},
+        {"moved under another parent", [&] { deep->transform()->SetParent(other->transform(), false); },
+         [&] { return drawnX(deep) == 400 + 7; }},
+        {"sibling order changed", [&] { panel->transform()->SetAsLastSibling(); },
+         [&] { return canvas->drawList().commands.back().graphic == box; }},
+        {"object added deep down", [&] { added = MakeImageAt(box->transform(), "Added", 30, 0, 5, 5); },
+         [&] { return drawnX(added) == 10 + 10 + 30; }},
+        {"object destroyed", [&] { engine::Destroy(other->gameObject()); },
+         [&] { return CommandsOf(canvas, deep).empty(); }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        Step();
+        EXPECT_TRUE(c.drawn()) << c.what;
+        const DrawnState seen = DrawnState::Of(canvas);
+        ui.SetAllVisualDirty();
+        Step();
+        EXPECT_TRUE(DrawnState::Of(canvas) == seen) << c.what;
+    }
+}
