@@ -6,8 +6,10 @@
 #include "engine/ui/canvas.h"
 
 YUVO_REGISTER(engine::ui::Image) {
+    // "type" names the component in scene files, so the image's kind is also "imageType" there.
     type.Field("sprite", &Image::sprite_)
         .Field("type", &Image::type_)
+        .Field("imageType", &Image::type_)
         .Field("preserveAspect", &Image::preserveAspect_)
         .Field("fillCenter", &Image::fillCenter_)
         .Field("fillMethod", &Image::fillMethod_)

@@ -72,6 +72,9 @@ TEST_F(UIFormat, AWindowFromASceneFileWorks) {
     EXPECT_NEAR(volume.yMax(), title.yMin() - 10, 0.01f);
     auto* slider = window->transform()->Find("Volume")->gameObject()->GetComponent<Slider>();
     EXPECT_FLOAT_EQ(slider->fillRect()->anchorMax().x, 0.5f);
+    // "type" names the component, so a scene file gives an image's kind as "imageType".
+    EXPECT_EQ(window->transform()->Find("Volume/Background")->gameObject()->GetComponent<Image>()->type(),
+              Image::Type::Sliced);
     EXPECT_NEAR(canvas->drawList().commands.front().v[0].color.a, 0.94f * 0.9f, 0.01f);  // #..F0 in a 0.9 group
 
     Rect ok = ScreenRectOf(window->transform()->Find("OK"));
