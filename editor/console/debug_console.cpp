@@ -74,64 +74,68 @@ DebugConsoleFab* DebugConsole::AddLogFab(const std::string& logString, const std
         AppendRow(entries_.back());
     else
         SaveLogInFile();
-    engine::Transform* rows = content->transform();
-    for (int i = 0; i < rows->childCount(); ++i)
-        if (auto* row = rows->GetChild(i)->gameObject()->GetComponent<DebugConsoleFab>(); row && row->entryIndex == index)
-            return row;
-    return nullptr;
+    const int slot = index - firstShown_;
+    if (slot < 0 || slot >= static_cast<int>(pool_.size())) return nullptr;
+    DebugConsoleFab* row = pool_[static_cast<size_t>(slot)].get();
+    return row && row->entryIndex == index ? row : nullptr;
 }
 
-void DebugConsole::LateUpdate() { RefreshRows(false); }
+void DebugConsole::LateUpdate() { RefreshRows(true); }
 
-void DebugConsole::RefreshRows(bool rebindAll) {
+void DebugConsole::RefreshRows(bool measure) {
     engine::GameObject* rows = content.get();
     engine::GameObject* templ = fab.get();
     if (!rows || !templ) return;
     auto* area = engine::ui::AsRect(rows->transform());
-    auto* rowRect = engine::ui::AsRect(templ->transform());
-    if (!area || !rowRect) return;
-    // The rows are placed by index here, so the column's own layout steps aside.
-    engine::ui::RectOffset pad;
-    float spacing = 0;
-    if (auto* column = rows->GetComponent<engine::ui::HorizontalOrVerticalLayoutGroup>()) {
-        pad = column->padding();
-        spacing = column->spacing();
-        if (!layoutTakenOver_) column->SetEnabled(false);
-    }
+    if (!area) return;
     if (!layoutTakenOver_) {
+        // The rows are placed by index here, so the column's own layout steps aside.
+        if (auto* column = rows->GetComponent<engine::ui::HorizontalOrVerticalLayoutGroup>()) {
+            pad_ = column->padding();
+            spacing_ = column->spacing();
+            column->SetEnabled(false);
+        }
         if (auto* fitter = rows->GetComponent<engine::ui::ContentSizeFitter>()) fitter->SetEnabled(false);
+        if (auto* rowRect = engine::ui::AsRect(templ->transform())) rowHeight_ = std::max(1.0f, rowRect->sizeDelta().y);
         layoutTakenOver_ = true;
     }
-    const float rowHeight = std::max(1.0f, rowRect->sizeDelta().y);
-    const float step = rowHeight + spacing;
+    const engine::ui::RectOffset pad = pad_;
+    const float rowHeight = rowHeight_;
+    const float step = rowHeight + spacing_;
     const int n = EntryCount();
-    const float height = n > 0 ? pad.vertical() + n * rowHeight + (n - 1) * spacing : pad.vertical();
-    if (area->rect().height != height) area->SetSizeWithCurrentAnchors(engine::ui::RectTransform::Axis::Vertical, height);
+    const float height = n > 0 ? pad.vertical() + n * step - spacing_ : pad.vertical();
+    if (height != contentHeight_) {
+        area->SetSizeWithCurrentAnchors(engine::ui::RectTransform::Axis::Vertical, height);
+        contentHeight_ = height;
+    }
 
     // How far the content's top has moved above the top of its view.
-    float viewHeight = rowHeight;
-    float scrolled = 0;
-    if (auto* view = engine::ui::AsRect(rows->transform()->parent())) {
-        const auto v = view->rect();
-        viewHeight = std::max(viewHeight, v.height);
-        scrolled = area->localPosition().y + area->rect().yMax() - v.yMax();
+    if (measure || viewHeight_ < 0) {
+        viewHeight_ = rowHeight;
+        scrolled_ = 0;
+        if (auto* view = engine::ui::AsRect(rows->transform()->parent())) {
+            const auto v = view->rect();
+            viewHeight_ = std::max(viewHeight_, v.height);
+            scrolled_ = area->localPosition().y + area->rect().yMax() - v.yMax();
+        }
     }
-    scrolled = std::max(0.0f, scrolled - pad.top);
+    const float viewHeight = viewHeight_;
+    const float scrolled = std::max(0.0f, scrolled_ - pad.top);
     int first = std::clamp(static_cast<int>(scrolled / step), 0, std::max(0, n - 1));
     const int wanted = std::min(n, static_cast<int>(std::ceil(viewHeight / step)) + 1);
     first = std::min(first, std::max(0, n - wanted));
 
-    engine::Transform* list = rows->transform();
-    while (list->childCount() < wanted) {
-        engine::GameObject* copy = engine::Instantiate(templ, list);
+    while (static_cast<int>(pool_.size()) < wanted) {
+        engine::GameObject* copy = engine::Instantiate(templ, rows->transform());
         copy->SetActive(true);
+        pool_.emplace_back(copy->GetComponent<DebugConsoleFab>());
     }
-    if (first != firstShown_) rebindAll = true;
+    const bool rebindAll = first != firstShown_;
     firstShown_ = first;
-    for (int k = 0; k < list->childCount(); ++k) {
-        auto* row = list->GetChild(k)->gameObject()->GetComponent<DebugConsoleFab>();
+    for (size_t k = 0; k < pool_.size(); ++k) {
+        DebugConsoleFab* row = pool_[k].get();
         if (!row) continue;
-        const int index = first + k;
+        const int index = first + static_cast<int>(k);
         if (index >= n) {
             row->gameObject()->SetActive(false);
             row->entryIndex = -1;

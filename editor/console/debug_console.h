@@ -62,11 +62,19 @@ public:
 private:
     void AppendRow(const ConsoleEntry& entry);
     // Sizes the content for every entry and binds the pooled rows to the entries in view.
-    void RefreshRows(bool rebindAll);
+    // Without measure, the view as last measured (rows arriving do not scroll it).
+    void RefreshRows(bool measure);
     std::vector<ConsoleEntry> entries_;
     int selected_ = -1;
     int firstShown_ = -1;
     bool layoutTakenOver_ = false;
+    std::vector<engine::Ref<DebugConsoleFab>> pool_;  // the rows, top to bottom
+    engine::ui::RectOffset pad_;
+    float spacing_ = 0;
+    float rowHeight_ = 1;
+    float contentHeight_ = -1;
+    float viewHeight_ = -1;
+    float scrolled_ = 0;
     void ReportWriteFailure(const std::string& what);
     bool fileStarted_ = false;  // this scene's first row has replaced the file
     bool writeFailed_ = false;  // the next write must be a whole rewrite
