@@ -1,5 +1,5 @@
-// The editor's debug console with 10,000 rows: adding them (a row object
-// each, its texts, and the row appended to LOGS/logs.txt), and a frame of
+// The editor's debug console with 10,000 rows: adding them (the message kept,
+// the rows in view bound, and the row appended to LOGS/logs.txt), and a frame of
 // the console window when one more row arrives. Beside them the bare work:
 // the same 10,000 rows formatted and appended to a file with stdio (the ratio
 // is the figure).

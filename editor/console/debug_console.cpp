@@ -1,5 +1,7 @@
 #include "editor/console/debug_console.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -11,6 +13,8 @@
 #include "engine/io/files.h"
 #include "engine/platform/clipboard.h"
 #include "engine/platform/opener.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
 
 namespace Tavrel {
 
@@ -50,35 +54,111 @@ YUVO_REGISTER(Tavrel::DebugConsoleFab) {
 
 std::string DebugConsole::LogFilePath() { return Engine::ProgramFolder() + "/LOGS/logs.txt"; }
 
+std::string DebugConsole::RowText(const ConsoleEntry& e) {
+    const bool error = e.logType == engine::LogType::Error || e.logType == engine::LogType::Exception;
+    return e.writeTime + (error ? " [!! ERROR !!] " : " ") + e.log + "\n" + kDashes + "\n" + e.stackTrace + "\n\n";
+}
+
 std::string DebugConsole::RowText(const DebugConsoleFab& row) {
-    const bool error = row.logType == engine::LogType::Error || row.logType == engine::LogType::Exception;
-    return row.writeTime + (error ? " [!! ERROR !!] " : " ") + row.log + "\n" + kDashes + "\n" + row.stackTrace + "\n\n";
+    return RowText(ConsoleEntry{row.writeTime, row.log, row.stackTrace, row.logType});
 }
 
 std::string DebugConsole::DetailText(const DebugConsoleFab& row) { return row.log + "\n" + kDashes + "\n" + row.stackTrace; }
 
 DebugConsoleFab* DebugConsole::AddLogFab(const std::string& logString, const std::string& stackTrace, engine::LogType logType) {
-    engine::GameObject* rows = content.get();
-    engine::GameObject* templ = fab.get();
-    if (!rows || !templ) return nullptr;
-    engine::GameObject* copy = engine::Instantiate(templ, rows->transform());
-    copy->SetActive(true);
-    auto* row = copy->GetComponent<DebugConsoleFab>();
-    if (!row) return nullptr;
-    row->Initialize(logString, stackTrace, logType);
+    if (!content.get() || !fab.get()) return nullptr;
+    entries_.push_back({"[" + engine::text::FormatDate(Clock::Now(), "HH:mm:ss") + "]", logString, stackTrace, logType});
+    const int index = EntryCount() - 1;
+    RefreshRows(false);
     if (fileStarted_ && !writeFailed_)
-        AppendRow(*row);
+        AppendRow(entries_.back());
     else
         SaveLogInFile();
-    return row;
+    const int slot = index - firstShown_;
+    if (slot < 0 || slot >= static_cast<int>(pool_.size())) return nullptr;
+    DebugConsoleFab* row = pool_[static_cast<size_t>(slot)].get();
+    return row && row->entryIndex == index ? row : nullptr;
+}
+
+void DebugConsole::LateUpdate() { RefreshRows(true); }
+
+void DebugConsole::RefreshRows(bool measure) {
+    engine::GameObject* rows = content.get();
+    engine::GameObject* templ = fab.get();
+    if (!rows || !templ) return;
+    auto* area = engine::ui::AsRect(rows->transform());
+    if (!area) return;
+    if (!layoutTakenOver_) {
+        // The rows are placed by index here, so the column's own layout steps aside.
+        if (auto* column = rows->GetComponent<engine::ui::HorizontalOrVerticalLayoutGroup>()) {
+            pad_ = column->padding();
+            spacing_ = column->spacing();
+            column->SetEnabled(false);
+        }
+        if (auto* fitter = rows->GetComponent<engine::ui::ContentSizeFitter>()) fitter->SetEnabled(false);
+        if (auto* rowRect = engine::ui::AsRect(templ->transform())) rowHeight_ = std::max(1.0f, rowRect->sizeDelta().y);
+        layoutTakenOver_ = true;
+    }
+    const engine::ui::RectOffset pad = pad_;
+    const float rowHeight = rowHeight_;
+    const float step = rowHeight + spacing_;
+    const int n = EntryCount();
+    const float height = n > 0 ? pad.vertical() + n * step - spacing_ : pad.vertical();
+    if (height != contentHeight_) {
+        area->SetSizeWithCurrentAnchors(engine::ui::RectTransform::Axis::Vertical, height);
+        contentHeight_ = height;
+    }
+
+    // How far the content's top has moved above the top of its view.
+    if (measure || viewHeight_ < 0) {
+        viewHeight_ = rowHeight;
+        scrolled_ = 0;
+        if (auto* view = engine::ui::AsRect(rows->transform()->parent())) {
+            const auto v = view->rect();
+            viewHeight_ = std::max(viewHeight_, v.height);
+            scrolled_ = area->localPosition().y + area->rect().yMax() - v.yMax();
+        }
+    }
+    const float viewHeight = viewHeight_;
+    const float scrolled = std::max(0.0f, scrolled_ - pad.top);
+    int first = std::clamp(static_cast<int>(scrolled / step), 0, std::max(0, n - 1));
+    const int wanted = std::min(n, static_cast<int>(std::ceil(viewHeight / step)) + 1);
+    first = std::min(first, std::max(0, n - wanted));
+
+    while (static_cast<int>(pool_.size()) < wanted) {
+        engine::GameObject* copy = engine::Instantiate(templ, rows->transform());
+        copy->SetActive(true);
+        pool_.emplace_back(copy->GetComponent<DebugConsoleFab>());
+    }
+    const bool rebindAll = first != firstShown_;
+    firstShown_ = first;
+    for (size_t k = 0; k < pool_.size(); ++k) {
+        DebugConsoleFab* row = pool_[k].get();
+        if (!row) continue;
+        const int index = first + static_cast<int>(k);
+        if (index >= n) {
+            row->gameObject()->SetActive(false);
+            row->entryIndex = -1;
+            continue;
+        }
+        if (!rebindAll && row->entryIndex == index) continue;
+        row->gameObject()->SetActive(true);
+        row->Show(entries_[static_cast<size_t>(index)]);
+        row->entryIndex = index;
+        if (engine::GameObject* h = row->activeHighlight.get()) h->SetActive(index == selected_);
+        if (index == selected_) _activeLogFab = row;
+        if (auto* r = engine::ui::AsRect(row->transform())) {
+            r->SetAnchors({0, 1}, {1, 1});
+            r->SetPivot({0.5f, 1});
+            r->SetSizeDelta({-static_cast<float>(pad.horizontal()), rowHeight});
+            r->SetAnchoredPosition({(pad.left - pad.right) * 0.5f, -(pad.top + index * step)});
+        }
+    }
 }
 
 std::string DebugConsole::GetAllLogsInString() const {
     std::string all;
-    engine::GameObject* rows = content.get();
-    if (!rows) return all;
-    for (int i = 0; i < rows->transform()->childCount(); ++i)
-        if (auto* row = rows->transform()->GetChild(i)->gameObject()->GetComponent<DebugConsoleFab>()) all += RowText(*row);
+    for (const ConsoleEntry& e : entries_) all += RowText(e);
     return all;
 }
 
@@ -94,8 +174,8 @@ void DebugConsole::SaveLogInFile() {
     }
 }
 
-void DebugConsole::AppendRow(const DebugConsoleFab& row) {
-    const std::string text = RowText(row);
+void DebugConsole::AppendRow(const ConsoleEntry& entry) {
+    const std::string text = RowText(entry);
     std::FILE* f = std::fopen(LogFilePath().c_str(), "ab");
     bool ok = f != nullptr;
     if (f) {
@@ -121,6 +201,7 @@ void DebugConsole::SelectLog(DebugConsoleFab* logFab) {
     if (DebugConsoleFab* before = _activeLogFab.get())
         if (engine::GameObject* h = before->activeHighlight.get()) h->SetActive(false);
     _activeLogFab = logFab;
+    selected_ = logFab ? logFab->entryIndex : -1;
     if (!logFab) return;
     if (engine::GameObject* h = logFab->activeHighlight.get()) h->SetActive(true);
     if (auto* detail = detailText.get()) detail->SetText(DetailText(*logFab));
@@ -136,11 +217,16 @@ void DebugConsole::HideWindow() { gameObject()->SetActive(false); }
 void DebugConsole::ShowHideWindow() { gameObject()->SetActive(!gameObject()->activeSelf()); }
 
 void DebugConsoleFab::Initialize(const std::string& text, const std::string& stack, engine::LogType type) {
-    writeTime = "[" + engine::text::FormatDate(Clock::Now(), "HH:mm:ss") + "]";
-    log = text;
-    stackTrace = stack;
-    logType = type;
-    if (auto* label = logText.get()) label->SetText(writeTime + " " + text);
+    Show({"[" + engine::text::FormatDate(Clock::Now(), "HH:mm:ss") + "]", text, stack, type});
+}
+
+void DebugConsoleFab::Show(const ConsoleEntry& entry) {
+    writeTime = entry.writeTime;
+    log = entry.log;
+    stackTrace = entry.stackTrace;
+    logType = entry.logType;
+    const engine::LogType type = entry.logType;
+    if (auto* label = logText.get()) label->SetText(writeTime + " " + log);
     auto* kind = typeText.get();
     auto* back = backgroundImage.get();
     switch (type) {

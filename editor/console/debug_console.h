@@ -5,6 +5,7 @@
 // later row is appended, giving the same bytes as a rewrite of all rows.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
@@ -17,6 +18,14 @@
 namespace Tavrel {
 
 class DebugConsoleFab;
+
+// One message of the console, kept whether or not a row shows it.
+struct ConsoleEntry {
+    std::string writeTime;
+    std::string log;
+    std::string stackTrace;
+    engine::LogType logType = engine::LogType::Log;
+};
 
 class DebugConsole : public engine::Behaviour {
     YUVO_COMPONENT(DebugConsole, engine::Behaviour)
@@ -42,11 +51,30 @@ public:
     static std::string LogFilePath();
     // One row as the file holds it.
     static std::string RowText(const DebugConsoleFab& row);
+    static std::string RowText(const ConsoleEntry& entry);
+    int EntryCount() const { return static_cast<int>(entries_.size()); }
+    const ConsoleEntry& EntryAt(int i) const { return entries_[static_cast<size_t>(i)]; }
+    // Shows the rows in view of the current scroll position.
+    void LateUpdate() override;
     // The message, a line of dashes and the stack text.
     static std::string DetailText(const DebugConsoleFab& row);
 
 private:
-    void AppendRow(const DebugConsoleFab& row);
+    void AppendRow(const ConsoleEntry& entry);
+    // Sizes the content for every entry and binds the pooled rows to the entries in view.
+    // Without measure, the view as last measured (rows arriving do not scroll it).
+    void RefreshRows(bool measure);
+    std::vector<ConsoleEntry> entries_;
+    int selected_ = -1;
+    int firstShown_ = -1;
+    bool layoutTakenOver_ = false;
+    std::vector<engine::Ref<DebugConsoleFab>> pool_;  // the rows, top to bottom
+    engine::ui::RectOffset pad_;
+    float spacing_ = 0;
+    float rowHeight_ = 1;
+    float contentHeight_ = -1;
+    float viewHeight_ = -1;
+    float scrolled_ = 0;
     void ReportWriteFailure(const std::string& what);
     bool fileStarted_ = false;  // this scene's first row has replaced the file
     bool writeFailed_ = false;  // the next write must be a whole rewrite
@@ -68,7 +96,11 @@ public:
     engine::Color warningLogColor{0.3f, 0.27f, 0.1f, 1};
     engine::Color errorLogColor{0.32f, 0.08f, 0.08f, 1};
 
+    int entryIndex = -1;  // the console entry this row shows
+
     void Initialize(const std::string& text, const std::string& stack, engine::LogType type);
+    // Shows an entry without touching its time.
+    void Show(const ConsoleEntry& entry);
     void LeftClick();
     void RightClick();
     void CopyLogInBuffer();

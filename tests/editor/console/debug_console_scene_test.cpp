@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/platform/clipboard.h"
+#include "engine/ui/scroll_rect.h"
 #include "tests/editor/tavrel_fixture.h"
 
 namespace {
@@ -98,6 +101,66 @@ TEST_F(DebugConsoleTest, AnUnwritableLogFileIsReportedOnceAndNeverAsARow) {
             ++toasts;
     EXPECT_EQ(toasts, 1);
     EXPECT_EQ(log.Texts(engine::LogLevel::Warning).size(), 1u);
+}
+
+TEST_F(DebugConsoleTest, ALongConsoleScrolledAnywhereShowsItsEntriesInOrderAcrossTheView) {
+    constexpr int kEntries = 300;
+    Find("[TAVREL]/MAIN")->SetActive(true);  // the main screen, as once a project is open
+    hub->debugConsole->ShowWindow();
+    for (int i = 0; i < kEntries; ++i) Tavrel::Engine::LogInDebugConsole("entry " + std::to_string(i), "", engine::LogType::Log);
+    EXPECT_LT(RowCount(), 100) << "rows out of view are not kept as objects";
+    EXPECT_EQ(hub->debugConsole->EntryCount(), kEntries);
+    auto* scroll = Find("[TAVREL]/MAIN/[WINDOWS]/DebugConsole/Scroll View")->GetComponent<engine::ui::ScrollRect>();
+    ASSERT_TRUE(scroll);
+    struct Case {
+        float position;  // 1: top, 0: bottom
+        int first, last;  // the entries that must be among those in view; -1: any
+    } cases[] = {{1, 0, -1}, {0.5f, -1, -1}, {0, -1, kEntries - 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        scroll->SetVerticalNormalizedPosition(c.position);
+        Step();
+        engine::Vector3 view[4];
+        scroll->viewport()->GetWorldCorners(view);
+        // The rows that overlap the view, top to bottom.
+        std::vector<std::pair<float, Tavrel::DebugConsoleFab*>> seen;
+        for (int i = 0; i < RowCount(); ++i) {
+            Tavrel::DebugConsoleFab* row = RowAt(i);
+            if (!row->gameObject()->activeInHierarchy()) continue;
+            engine::Vector3 r[4];
+            engine::ui::AsRect(row->transform())->GetWorldCorners(r);
+            if (r[1].y > view[0].y && r[0].y < view[1].y) seen.push_back({-r[1].y, row});
+        }
+        ASSERT_FALSE(seen.empty());
+        std::sort(seen.begin(), seen.end());
+        const int top = seen.front().second->entryIndex;
+        for (size_t k = 0; k < seen.size(); ++k) {
+            const Tavrel::DebugConsoleFab* row = seen[k].second;
+            EXPECT_EQ(row->entryIndex, top + static_cast<int>(k));
+            EXPECT_EQ(row->log, "entry " + std::to_string(row->entryIndex));
+            EXPECT_EQ(row->logText->text(), "[14:05:09] entry " + std::to_string(row->entryIndex));
+        }
+        // Away from the ends (their padding) the rows cover the whole view.
+        engine::Vector3 r[4];
+        engine::ui::AsRect(seen.front().second->transform())->GetWorldCorners(r);
+        if (c.first < 0) {
+            EXPECT_GE(r[1].y, view[1].y - 0.5f) << "the view's top is covered";
+        }
+        engine::ui::AsRect(seen.back().second->transform())->GetWorldCorners(r);
+        if (c.last < 0) {
+            EXPECT_LE(r[0].y, view[0].y + 0.5f) << "the view's bottom is covered";
+        }
+        if (c.first >= 0) {
+            EXPECT_EQ(top, c.first);
+        }
+        if (c.last >= 0) {
+            EXPECT_EQ(seen.back().second->entryIndex, c.last);
+        }
+        if (c.first < 0 && c.last < 0) {
+            EXPECT_GT(top, 0);
+            EXPECT_LT(seen.back().second->entryIndex, kEntries - 1);
+        }
+    }
 }
 
 TEST_F(DebugConsoleTest, TheClockMenuOpensTheConsole) {
