@@ -65,6 +65,7 @@ inline std::optional<XmlCharFault> FindNonXmlChar(std::string_view text) {
             if (_mm_movemask_epi8(_mm_or_si128(odd(a), odd(b))) != 0) break;
             i += 32;
         }
+        if (i == n) break;
 #endif
         if (i + 16 <= n) {
             Bytes16 v;
