@@ -6,6 +6,10 @@
 #include <exception>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <pugixml.hpp>
 
 #include "engine/io/files.h"
@@ -158,22 +162,62 @@ std::string KeyBefore(const char* tagStart, const char* q) {
     return std::string(b, e);
 }
 
-// The first of four bytes in [p, end), or end; sixteen bytes at a time.
-const char* FindAny(const char* p, const char* end, char a, char b, char c, char d) {
-    typedef char Bytes16 __attribute__((vector_size(16)));
-    const Bytes16 va = Bytes16{} + a, vb = Bytes16{} + b, vc = Bytes16{} + c, vd = Bytes16{} + d;
-    for (; end - p >= 16; p += 16) {
-        Bytes16 v;
-        std::memcpy(&v, p, 16);
-        Bytes16 hit = (v == va) | (v == vb) | (v == vc) | (v == vd);
-        std::uint64_t half[2];
-        std::memcpy(half, &hit, 16);
-        if (half[0] != 0) return p + (__builtin_ctzll(half[0]) >> 3);
-        if (half[1] != 0) return p + 8 + (__builtin_ctzll(half[1]) >> 3);
+// The bytes that markup turns on ('<', '>', quotes, '&') in [p, end), one
+// after another, found sixteen at a time.
+class MarkupBytes {
+public:
+    MarkupBytes(const char* p, const char* end) : end_(end) { Load(p); }
+    // The next one not yet taken, or end.
+    const char* Next() {
+        while (mask_ == 0) {
+            if (end_ - at_ <= 16) return end_;
+            Load(at_ + 16);
+        }
+        return at_ + __builtin_ctz(mask_);
     }
-    for (; p < end; ++p)
-        if (*p == a || *p == b || *p == c || *p == d) return p;
-    return end;
+    void Take() { mask_ &= mask_ - 1; }
+    // Goes on from p, the bytes before it left out.
+    void JumpTo(const char* p) { Load(p); }
+
+private:
+    static bool Special(char c) { return c == '<' || c == '>' || c == '"' || c == '\'' || c == '&'; }
+    void Load(const char* p) {
+        at_ = p;
+        mask_ = 0;
+#if defined(__SSE2__)
+        if (end_ - p >= 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            __m128i hit = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))),
+                             _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))));
+            mask_ = static_cast<unsigned>(_mm_movemask_epi8(hit));
+            return;
+        }
+#endif
+        std::ptrdiff_t n = std::min<std::ptrdiff_t>(16, end_ - p);
+        for (std::ptrdiff_t i = 0; i < n; ++i)
+            if (Special(p[i])) mask_ |= 1u << i;
+    }
+
+    const char* end_;
+    const char* at_ = nullptr;
+    unsigned mask_ = 0;
+};
+
+// The length of a predefined entity's reference at p ("&amp;" and the like),
+// or 0.
+std::size_t PredefinedRef(const char* p, const char* end) {
+    auto is = [&](const char* ref, std::size_t n) {
+        return static_cast<std::size_t>(end - p) >= n && std::memcmp(p, ref, n) == 0;
+    };
+    switch (end - p > 1 ? p[1] : 0) {
+        case 'a': return is("&amp;", 5) ? 5 : is("&apos;", 6) ? 6 : 0;
+        case 'l': return is("&lt;", 4) ? 4 : 0;
+        case 'g': return is("&gt;", 4) ? 4 : 0;
+        case 'q': return is("&quot;", 6) ? 6 : 0;
+        default: return 0;
+    }
 }
 
 // Walks the markup of the text and checks every attribute value (the root's
@@ -181,53 +225,70 @@ const char* FindAny(const char* p, const char* end, char a, char b, char c, char
 // that XML allows. Comments, processing instructions and character-data
 // sections are skipped.
 ValueScan ScanValues(std::string_view text, std::string& fault) {
-    const char* p = text.data();
-    const char* end = p + text.size();
+    const char* end = text.data() + text.size();
     auto skipPast = [&](const char* from, std::string_view close) -> const char* {
         std::string_view rest(from, static_cast<std::size_t>(end - from));
         std::size_t at = rest.find(close);
         return at == std::string_view::npos ? nullptr : from + at + close.size();
     };
+    enum class In { Text, Tag, Value } in = In::Text;
+    const char* tag = nullptr;   // the '<' of the tag being read
+    const char* open = nullptr;  // the opening quote of the value being read
+    MarkupBytes bytes(text.data(), end);
     for (;;) {
-        const char* lt = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
-        if (lt == nullptr) return ValueScan::Valid;
-        std::string_view rest(lt, static_cast<std::size_t>(end - lt));
-        const char* next = nullptr;
-        if (rest.starts_with("<!--")) next = skipPast(lt + 4, "-->");
-        else if (rest.starts_with("<![CDATA[")) next = skipPast(lt + 9, "]]>");
-        else if (rest.starts_with("<!")) return ValueScan::Unknown;
-        else if (rest.starts_with("<?")) next = skipPast(lt + 2, "?>");
-        else if (rest.starts_with("</")) next = skipPast(lt + 2, ">");
-        else {
-            const char* t = FindAny(lt + 1, end, '"', '\'', '>', '<');
-            while (t != end && (*t == '"' || *t == '\'')) {
-                const char quote = *t;
-                const char* v = FindAny(t + 1, end, quote, '<', '&', quote);
-                while (v != end && *v == '&') {
+        const char* c = bytes.Next();
+        if (c == end) return in == In::Text ? ValueScan::Valid : ValueScan::Unknown;
+        bytes.Take();
+        switch (in) {
+            case In::Text: {
+                if (*c != '<') break;
+                std::string_view rest(c, static_cast<std::size_t>(end - c));
+                const char* next = nullptr;
+                if (rest.starts_with("<!--")) next = skipPast(c + 4, "-->");
+                else if (rest.starts_with("<![CDATA[")) next = skipPast(c + 9, "]]>");
+                else if (rest.starts_with("<!")) return ValueScan::Unknown;
+                else if (rest.starts_with("<?")) next = skipPast(c + 2, "?>");
+                else if (rest.starts_with("</")) next = skipPast(c + 2, ">");
+                else {
+                    in = In::Tag;
+                    tag = c;
+                    break;
+                }
+                if (next == nullptr) return ValueScan::Unknown;
+                bytes.JumpTo(next);
+                break;
+            }
+            case In::Tag:
+                if (*c == '"' || *c == '\'') {
+                    in = In::Value;
+                    open = c;
+                } else if (*c == '>') {
+                    in = In::Text;
+                } else if (*c == '<') {
+                    return ValueScan::Unknown;
+                }
+                break;
+            case In::Value:
+                if (*c == *open) {
+                    in = In::Tag;
+                } else if (*c == '<') {
+                    fault = "an unescaped '<' in the value of \"" + KeyBefore(tag, open) + "\"";
+                    return ValueScan::Fault;
+                } else if (*c == '&' && PredefinedRef(c, end) == 0) {
+                    // A valid reference holds no byte of markup after its '&'.
                     const char* semi = static_cast<const char*>(
-                        std::memchr(v, ';', std::min<std::size_t>(13, static_cast<std::size_t>(end - v))));
+                        std::memchr(c, ';', std::min<std::size_t>(13, static_cast<std::size_t>(end - c))));
                     std::string_view name;
-                    if (semi != nullptr) name = std::string_view(v + 1, static_cast<std::size_t>(semi - v - 1));
+                    if (semi != nullptr) name = std::string_view(c + 1, static_cast<std::size_t>(semi - c - 1));
                     if (semi == nullptr || !EntityValue(name)) {
-                        fault = semi == nullptr ? "a bare '&' in the value of \"" + KeyBefore(lt, t) + "\""
+                        fault = semi == nullptr ? "a bare '&' in the value of \"" + KeyBefore(tag, open) + "\""
                                                 : "the entity &" + std::string(name) + "; in the value of \"" +
-                                                      KeyBefore(lt, t) + "\"";
+                                                      KeyBefore(tag, open) + "\"";
                         return ValueScan::Fault;
                     }
-                    v = FindAny(semi + 1, end, quote, '<', '&', quote);
                 }
-                if (v == end) return ValueScan::Unknown;
-                if (*v == '<') {
-                    fault = "an unescaped '<' in the value of \"" + KeyBefore(lt, t) + "\"";
-                    return ValueScan::Fault;
-                }
-                t = FindAny(v + 1, end, '"', '\'', '>', '<');
-            }
-            if (t == end || *t == '<') return ValueScan::Unknown;
-            next = t + 1;
+                break;
         }
-        if (next == nullptr) return ValueScan::Unknown;
-        p = next;
     }
 }
 
@@ -372,16 +433,20 @@ SaveDataPtr ReadDocument(std::string&& text, std::string_view source) {
     // UTF-8 text is checked whole before parsing (the parse writes into it):
     // its characters, then its values. Text that pugixml converts (UTF-16,
     // UTF-32, Latin-1) is checked value by value.
-    // Values are walked one by one (ScanValues) only when a reference is
-    // bad or, in a text that may declare another encoding, stands for '<'.
+    // One walk over the markup (ScanValues) checks every value; only markup
+    // it does not follow falls back to a look at the references, and then
+    // values are checked as they are read.
     std::optional<XmlCharFault> charFault = FindNonXmlChar(bytes);
     if (!charFault) {
-        References refs = ScanReferences(bytes);
-        if (!refs.allValid || (refs.lessThan && bytes.starts_with("<?xml"))) {
-            std::string fault;
-            ValueScan scan = ScanValues(bytes, fault);
-            if (scan == ValueScan::Fault) Fail(source, fault);
-            buf.resolved = buf.valuesScanned = scan == ValueScan::Valid;
+        std::string fault;
+        ValueScan scan = ScanValues(bytes, fault);
+        if (scan == ValueScan::Fault) Fail(source, fault);
+        References refs;
+        if (scan == ValueScan::Unknown) refs = ScanReferences(bytes);
+        if (scan == ValueScan::Valid) {
+            buf.resolved = buf.valuesScanned = true;
+        } else if (!refs.allValid || (refs.lessThan && bytes.starts_with("<?xml"))) {
+            buf.resolved = false;  // resolved by us, value by value
         } else {
             buf.resolved = true;
             buf.lessThanReferences = refs.lessThan;

@@ -13,6 +13,10 @@
 
 #include "engine/io/utf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ProjectHalcyra {
 
 inline bool IsXmlChar(char32_t c) {
@@ -39,14 +43,30 @@ struct XmlCharFault {
 };
 
 inline std::optional<XmlCharFault> FindNonXmlChar(std::string_view text) {
-    // Sixteen bytes at a time: signed, a byte below 0x20 is a control byte and
-    // a negative one starts or continues a longer sequence; both need a
-    // closer look.
     typedef signed char Bytes16 __attribute__((vector_size(16)));
+    // Thirty-two bytes at a time: signed, a byte below 0x20 is a control
+    // byte and a negative one starts or continues a longer sequence; both
+    // need a closer look.
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
+#if defined(__SSE2__)
+        // Tab and line breaks pass here as well.
+        auto odd = [](__m128i v) {
+            __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+            return _mm_andnot_si128(blank, _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+        };
+        while (i + 32 <= n) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16));
+            if (_mm_movemask_epi8(_mm_or_si128(odd(a), odd(b))) != 0) break;
+            i += 32;
+        }
+        if (i == n) break;
+#endif
         if (i + 16 <= n) {
             Bytes16 v;
             std::memcpy(&v, p + i, 16);

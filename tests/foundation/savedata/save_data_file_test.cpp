@@ -324,6 +324,33 @@ TEST_F(SaveDataFileTest, TheReaderRefusesWhatXmlTextCannotHold) {
     EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("r"), "\t\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF4\x8F\xBF\xBF");
 }
 
+// The checks look at many bytes at once: a fault must be found wherever it
+// stands in a long value, at every place within and across those blocks.
+TEST_F(SaveDataFileTest, AFaultIsFoundAtAnyPlaceInALongValue) {
+    const std::string padding = "abc\tdefgh\nijkl mnop\rqrstu&amp;vwxyz0123456789-.,;:!?&#65;ABCDEFGHIJKLM";
+    const std::string faults[] = {"\x01", "\x1B", std::string(1, '\0'), "<",           "&e;",
+                                  "& ",   "\xFF", "\xC0\xBC",          "\xEF\xBF\xBE"};
+    for (std::size_t at = 0; at <= padding.size(); ++at) {
+        std::size_t amp = padding.rfind('&', at == 0 ? 0 : at - 1);
+        if (at > 0 && amp != std::string::npos && padding.find(';', amp) >= at) continue;  // inside a reference
+        std::string head = "<R><N w=\"" + padding + "\" v=\"" + padding.substr(0, at);
+        std::string tail = padding.substr(at) + "\"/></R>";
+        for (const auto& f : faults)
+            EXPECT_THROW(ReadRaw(head + f + tail), SaveDataReadError)
+                << "fault " << testing::PrintToString(f) << " at " << at;
+    }
+    // Clean documents of every length, the ends of those blocks included, read.
+    for (std::size_t len = 0; len <= padding.size(); ++len) {
+        std::size_t amp = padding.rfind('&', len == 0 ? 0 : len - 1);
+        if (len > 0 && amp != std::string::npos && padding.find(';', amp) >= len) continue;  // a cut reference
+        std::string xml = "<R><N v=\"" + padding.substr(0, len) + "\"/></R>";
+        EXPECT_NO_THROW(ReadRaw(xml)) << "length " << xml.size();
+    }
+    const std::string read = "abc defgh ijkl mnop qrstu&vwxyz0123456789-.,;:!?AABCDEFGHIJKLM";
+    auto doc = ReadRaw("<R><N v=\"" + padding + padding + "\"/></R>");
+    EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("v"), read + read);
+}
+
 TEST_F(SaveDataFileTest, ABadNameOrMissingValueFailsBeforeTheFileIsTouched) {
     SaveDataEngine::SaveFileViaAbsolutePath("g.asset", folder(), SmallDocument());
     struct Case {
