@@ -228,8 +228,15 @@ engine::Routine TavrelVersionUpdater::UpdatePROCESS() {
     engine::WebRequest* m = manifestReq.get();
     engine::WebRequest* s = signatureReq.get();
     co_await engine::WaitUntil([m, s] { return m->isDone() && s->isDone(); });
-    if (manifestReq->result() != engine::WebResult::Success || signatureReq->result() != engine::WebResult::Success) {
-        UpdateFailed("the manifest or its signature could not be fetched", kDownloadFailedInfo);
+    if (manifestReq->result() != engine::WebResult::Success) {
+        UpdateFailed("the manifest could not be fetched: " + manifestReq->error(), kDownloadFailedInfo);
+        co_return;
+    }
+    // A service that answers without a signature offers nothing that can be trusted.
+    if (signatureReq->result() != engine::WebResult::Success) {
+        const bool missing = signatureReq->result() == engine::WebResult::ProtocolError;
+        UpdateFailed("the manifest's signature could not be fetched: " + signatureReq->error(),
+                     missing ? kVerifyFailedInfo : kDownloadFailedInfo);
         co_return;
     }
     if (!SignatureHolds(manifestReq->text(), Trimmed(signatureReq->text()), key)) {
@@ -242,6 +249,8 @@ engine::Routine TavrelVersionUpdater::UpdatePROCESS() {
         co_return;
     }
 
+    std::error_code folderError;
+    std::filesystem::create_directories(pathForDownload, folderError);
     engine::DownloadCheck check;
     check.size = manifest->size;
     check.sha256 = manifest->sha256;
