@@ -15,6 +15,12 @@ pid=$2
 case "$pid" in ''|*[!0-9]*) echo "tavrel_updater: bad process id: $pid" >&2; exit 2 ;; esac
 [ -f "$archive" ] || { echo "tavrel_updater: no archive at $archive" >&2; exit 1; }
 
+# Refuse archive entries that would land outside the program folder.
+if unzip -Z1 -- "$archive" | grep -Eq '(^/|(^|/)\.\.(/|$))'; then
+    echo "tavrel_updater: the archive holds unsafe paths" >&2
+    exit 1
+fi
+
 # Wait up to a minute for the editor to quit.
 n=0
 while kill -0 "$pid" 2>/dev/null; do
@@ -24,11 +30,6 @@ while kill -0 "$pid" 2>/dev/null; do
 done
 
 target=$(cd "$(dirname "$0")" && pwd)
-# Refuse archive entries that would land outside the program folder.
-if unzip -Z1 -- "$archive" | grep -Eq '(^/|(^|/)\.\.(/|$))'; then
-    echo "tavrel_updater: the archive holds unsafe paths" >&2
-    exit 1
-fi
 unzip -o -q -- "$archive" -d "$target"
 rm -f -- "$archive"
 echo "tavrel_updater: installed into $target"

@@ -297,7 +297,11 @@ void TavrelVersionUpdater::ClickDownloadArchive() {
         engine::Log::Warning("[UPDATER] the archive address is not https; it is not opened");
         return;
     }
-    engine::Opener::OpenURL(updateUrl);
+    engine::SpawnResult opened = engine::Opener::OpenURL(updateUrl);
+    if (!opened.ok()) {
+        engine::Log::Warning("[UPDATER] the archive address could not be opened: " + opened.error);
+        return;
+    }
     engine::Application::Quit(0);
 }
 

@@ -27,9 +27,12 @@ sh "$updater" >/dev/null 2>&1; [ $? -eq 2 ] || fail "no arguments must be refuse
 mkzip "$work/good.zip" "yuvo.txt=new build" "assets/a.txt=asset"
 sh "$updater" "$work/good.zip" "12a" >/dev/null 2>&1; [ $? -eq 2 ] || fail "a process id that is not a number must be refused"
 
+true &
+ended=$!
+wait "$ended"
 for bad in "../escaped.txt=x" "/tmp/absolute-$$.txt=x" "assets/../../escaped.txt=x"; do
     mkzip "$work/bad.zip" "ok.txt=fine" "$bad"
-    sh "$updater" "$work/bad.zip" 1 >/dev/null 2>&1 && fail "an unsafe entry was accepted: $bad"
+    sh "$updater" "$work/bad.zip" "$ended" >/dev/null 2>&1 && fail "an unsafe entry was accepted: $bad"
     [ ! -e "$work/escaped.txt" ] && [ ! -e "/tmp/absolute-$$.txt" ] || fail "an unsafe entry was written: $bad"
     [ ! -e "$work/program folder/ok.txt" ] || fail "a refused archive was partly unpacked: $bad"
 done

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "engine/core/application.h"
+#include "engine/platform/opener.h"
 #include "tests/editor/updater/update_server_fixture.h"
 
 namespace {
@@ -182,6 +183,32 @@ TEST_F(VersionUpdaterTest, AFailedDownloadOrAPlainAddressFetchesNothingAndSaysSo
         EXPECT_FALSE(std::filesystem::exists(Archive())) << c.what;
         EXPECT_FALSE(ScriptStarted()) << c.what;
     }
+}
+
+TEST_F(VersionUpdaterTest, DownloadByHandOpensOnlyAnHttpsAddressAndThenQuits) {
+    const std::string opened = (dir / "opened.txt").string();
+    const std::string opener = (dir / "opener.sh").string();
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << opened << "\"\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const std::string before = engine::Opener::program();
+    engine::Opener::SetProgram(opener);
+    struct Case {
+        std::string url;
+        bool opens;
+    } cases[] = {
+        {"http://127.0.0.1:9/Tavrel.zip", false},
+        {"https://127.0.0.1:9/Tavrel.zip", true},
+    };
+    for (const Case& c : cases) {
+        updater()->updateUrl = c.url;
+        updater()->ClickDownloadArchive();
+        EXPECT_EQ(engine::Application::isQuitting(), c.opens) << c.url;
+        if (c.opens) {
+            ASSERT_TRUE(StepUntil([&] { return std::filesystem::exists(opened); }, 10));
+            EXPECT_EQ(tavreltest::ReadFile(opened), c.url + "\n");
+        }
+    }
+    engine::Opener::SetProgram(before);
 }
 
 TEST(UpdateManifestTest, OnlyThreeWellFormedLinesParse) {
