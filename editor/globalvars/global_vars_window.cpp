@@ -37,7 +37,7 @@ YUVO_REGISTER(Tavrel::GlobalVarsEdWindow) {
 namespace {
 
 template <class T>
-T* Part(engine::GameObject* row, const char* name) {
+T* RowPart(engine::GameObject* row, const char* name) {
     if (!row) return nullptr;
     engine::Transform* t = row->transform()->Find(name);
     return t ? t->gameObject()->GetComponent<T>() : nullptr;
@@ -103,9 +103,9 @@ engine::GameObject* GlobalVarsEdWindow::MakeRow(const GameVar& v) {
     engine::GameObject* row = engine::Instantiate(tmpl, parent->transform());
     row->SetName(v.ident);
     row->SetActive(true);
-    if (auto* f = Part<engine::ui::InputField>(row, "InputName")) f->SetTextWithoutNotify(v.ident);
-    if (auto* d = Part<engine::ui::Dropdown>(row, "DropdownType")) d->SetValueWithoutNotify(static_cast<int>(v.varType));
-    if (auto* f = Part<engine::ui::InputField>(row, "InputValue")) f->SetTextWithoutNotify(v.value);
+    if (auto* f = RowPart<engine::ui::InputField>(row, "InputName")) f->SetTextWithoutNotify(v.ident);
+    if (auto* d = RowPart<engine::ui::Dropdown>(row, "DropdownType")) d->SetValueWithoutNotify(static_cast<int>(v.varType));
+    if (auto* f = RowPart<engine::ui::InputField>(row, "InputValue")) f->SetTextWithoutNotify(v.value);
     return row;
 }
 
@@ -154,7 +154,7 @@ void GlobalVarsEdWindow::AddNewVar() {
 
 void GlobalVarsEdWindow::SetVarName(engine::GameObject* fromButton) {
     GameVarList* list = List();
-    auto* input = Part<engine::ui::InputField>(fromButton, "InputName");
+    auto* input = RowPart<engine::ui::InputField>(fromButton, "InputName");
     if (!list || !input) return;
     GameVar* v = ProjectHalcyra::FindGameVar(*list, fromButton->name());
     if (!v) return;
@@ -171,19 +171,19 @@ void GlobalVarsEdWindow::SetVarName(engine::GameObject* fromButton) {
 
 void GlobalVarsEdWindow::SetVarType(engine::GameObject* fromButton) {
     GameVarList* list = List();
-    auto* dropdown = Part<engine::ui::Dropdown>(fromButton, "DropdownType");
+    auto* dropdown = RowPart<engine::ui::Dropdown>(fromButton, "DropdownType");
     if (!list || !dropdown) return;
     GameVar* v = ProjectHalcyra::FindGameVar(*list, fromButton->name());
     if (!v) return;
     const int t = std::clamp(dropdown->value(), 0, 2);
     v->varType = static_cast<GameVar::VarType>(t);
     v->value = v->varType == GameVar::VarType::String ? "" : "0";
-    if (auto* f = Part<engine::ui::InputField>(fromButton, "InputValue")) f->SetTextWithoutNotify(v->value);
+    if (auto* f = RowPart<engine::ui::InputField>(fromButton, "InputValue")) f->SetTextWithoutNotify(v->value);
 }
 
 void GlobalVarsEdWindow::SetVarValue(engine::GameObject* fromButton) {
     GameVarList* list = List();
-    auto* input = Part<engine::ui::InputField>(fromButton, "InputValue");
+    auto* input = RowPart<engine::ui::InputField>(fromButton, "InputValue");
     if (!list || !input) return;
     if (GameVar* v = ProjectHalcyra::FindGameVar(*list, fromButton->name())) v->value = input->text();
 }
