@@ -29,11 +29,6 @@ constexpr engine::KeyCode kModuleKeys[] = {engine::KeyCode::Alpha1, engine::KeyC
                                            engine::KeyCode::Alpha7};
 }  // namespace
 
-YUVO_REGISTER_RECORD(Tavrel::TavrelConfig) {
-    type.Field("currTavrelVersion", &TavrelConfig::currTavrelVersion)
-        .Field("versionInfoUrl", &TavrelConfig::versionInfoUrl);
-}
-
 YUVO_REGISTER(Tavrel::Engine) {
     type.Field("currActiveModule", &Engine::currActiveModule)
         .Field("modulesUiParent", &Engine::modulesUiParent)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/main/tavrel_config.h"
 #include "engine/core/action_list.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
@@ -28,13 +29,6 @@ class ConfirmPanel;
 class Notifications;
 class TavrelSaveModule;
 class TavrelLoadModule;
-
-// Version and download settings of the editor.
-struct TavrelConfig {
-    YUVO_RECORD(TavrelConfig)
-    std::string currTavrelVersion = "1.0.0";
-    std::string versionInfoUrl;
-};
 
 class Engine : public engine::Behaviour {
     YUVO_COMPONENT(Engine, engine::Behaviour)

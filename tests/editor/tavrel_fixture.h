@@ -112,6 +112,21 @@ protected:
         StepSeconds(3);
     }
 
+    // The scene loaded again and the named project opened from the list, as
+    // after a restart of the editor; waits for the workspace.
+    void ReopenProject(const std::string& name) {
+        ASSERT_TRUE(engine::SceneManager::LoadScene("Tavrel"));
+        hub = Tavrel::Engine::Instance();
+        start = Find("[TAVREL]/StartScreen")->GetComponent<Tavrel::StartScreen>();
+        StepSeconds(1.5f);
+        start->MainClickLoadProject();
+        engine::Transform* list = start->loadListContent->transform();
+        for (int i = 0; i < list->childCount(); ++i)
+            if (list->GetChild(i)->gameObject()->name() == name) start->LoadProjectClickLoadListFab(list->GetChild(i)->gameObject());
+        start->LoadProjectClickLoadProject();
+        StepSeconds(3);
+    }
+
     std::string ProjectsDir() const { return (dir / "data/tavrel/PROJECTS").string(); }
     std::string ProjectFile(const std::string& name) const { return ProjectsDir() + "/" + name + "/" + name + ".tvp"; }
 
