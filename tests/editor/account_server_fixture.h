@@ -39,17 +39,6 @@ protected:
         engine::WebRequest::SetCaFile("");
     }
 
-    // Steps frames (waiting on the web layer's sockets between them) until
-    // `done` holds; false after `seconds` of real time.
-    bool StepUntil(const std::function<bool()>& done, double seconds = 20) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            engine::Net::Poll(2);
-            Step();
-        }
-        return true;
-    }
 
     engine::ui::InputField* LoginField(const char* name) {
         return Get<engine::ui::InputField>(std::string(kLoginPanel) + "/" + name);

@@ -2,6 +2,8 @@
 // The editor scene "Tavrel" loaded headless over a scratch program folder,
 // with the editor's clock fixed at 03/07/2024 14:05:09 unless a test moves it.
 
+#include <chrono>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,6 +23,7 @@
 #include "engine/input/input.h"
 #include "engine/io/paths.h"
 #include "engine/io/prefs.h"
+#include "engine/net/web_request.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -55,6 +58,17 @@ protected:
         start = Find("[TAVREL]/StartScreen")->GetComponent<Tavrel::StartScreen>();
         ASSERT_TRUE(start);
         StepSeconds(1.5f);  // the intro
+    }
+    // Steps frames (waiting on the web layer's sockets between them) until
+    // `done` holds; false after `seconds` of real time.
+    bool StepUntil(const std::function<bool()>& done, double seconds = 20) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            engine::Net::Poll(2);
+            Step();
+        }
+        return true;
     }
     void TearDown() override {
         EngineTest::TearDown();

@@ -49,17 +49,6 @@ protected:
     std::string Archive() { return updater()->pathForDownload + "/Tavrel.zip"; }
     void PublishVersion(const std::string& text) { server->Publish("/Tavrel/version.txt", text); }
 
-    // Steps frames (waiting on the web layer's sockets between them) until
-    // `done` holds; false after `seconds` of real time.
-    bool StepUntil(const std::function<bool()>& done, double seconds = 20) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            engine::Net::Poll(2);
-            Step();
-        }
-        return true;
-    }
     // One version check, waited for until the service has answered it.
     void Check() {
         const int before = server->hits("/Tavrel/version.txt");
