@@ -81,6 +81,7 @@ void GlobalVarsEdWindow::LoadFromFile() {
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("[TAVREL] \"global_vars.data\" cannot be read: ") + e.what());
+        TavrelLoadModule::SetAsideDamagedFileInProjectFolder(kFileName, "");
     }
 }
 

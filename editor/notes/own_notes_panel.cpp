@@ -83,6 +83,7 @@ void OwnNotesPanel::LoadNotesFromFile() {
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("[TAVREL] \"own_notes.data\" cannot be read: ") + e.what());
+        TavrelLoadModule::SetAsideDamagedFileInProjectFolder(kFileName, "");
     }
 }
 

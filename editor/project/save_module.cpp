@@ -1,6 +1,7 @@
 #include "editor/project/save_module.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "editor/main/bd.h"
 #include "editor/main/engine.h"
@@ -86,6 +87,20 @@ void TavrelSaveModule::SaveProject() {
 
 SaveDataPtr TavrelLoadModule::LoadFileInProjectFolder(const std::string& fileName, const std::string& projectFolder) {
     return ProjectHalcyra::LoadDataEngine::LoadFileViaAbsolutePath(fileName, Folder(ProjectBase(), projectFolder));
+}
+
+std::string TavrelLoadModule::SetAsideDamagedFileInProjectFolder(const std::string& fileName,
+                                                                 const std::string& projectFolder) {
+    const std::string from = Folder(ProjectBase(), projectFolder) + "/" + fileName;
+    const std::string to = from + ".damaged";
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    if (ec) {
+        engine::Log::Error("[TAVREL] \"" + fileName + "\" could not be set aside: " + ec.message());
+        return {};
+    }
+    engine::Log::Warning("[TAVREL] the damaged \"" + fileName + "\" is kept as \"" + fileName + ".damaged\"");
+    return to;
 }
 
 bool TavrelLoadModule::SaveFileIsExistInProjectFolder(const std::string& fileName, const std::string& projectFolder) {

@@ -40,6 +40,10 @@ public:
     static bool SaveFileIsExistInProjectFolder(const std::string& fileName, const std::string& projectFolder);
     static ProjectHalcyra::SaveDataPtr LoadFileInGlobalFolder(const std::string& fileName, const std::string& folder);
     static bool SaveFileIsExistInGlobalFolder(const std::string& fileName, const std::string& folder);
+    // A project file that cannot be read is moved aside to "NAME.damaged", so
+    // the next save writes a fresh file without destroying what was there.
+    // Returns the new path, or "" when it could not be moved.
+    static std::string SetAsideDamagedFileInProjectFolder(const std::string& fileName, const std::string& projectFolder);
 };
 
 // The project file's document: "Data" (creator, dates), then one "Module"

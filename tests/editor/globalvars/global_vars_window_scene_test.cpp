@@ -192,4 +192,17 @@ TEST_F(GlobalVarsTest, AnUnknownTypeReadsAsStringWithALogLineAndTheStartGoesOn) 
     EXPECT_EQ(vars()[2].varType, GameVar::VarType::Int);
 }
 
+TEST_F(GlobalVarsTest, ADamagedFileIsSetAsideWholeAndTheNextSaveWritesAFreshOne) {
+    const std::string broken = "<GlobalVariables>\n  <Var Ident=\"a\" Type=\"0\" Value=\"v\"";
+    std::ofstream(VarsFile()) << broken;
+    Reopen();
+    EXPECT_TRUE(vars().empty());
+    EXPECT_EQ(tavreltest::ReadFile(VarsFile() + ".damaged"), broken);
+    window()->ShowWindow();
+    window()->AddNewVar();
+    window()->HideWindow();
+    EXPECT_NE(tavreltest::ReadFile(VarsFile()).find("global_var_1"), std::string::npos);
+    EXPECT_EQ(tavreltest::ReadFile(VarsFile() + ".damaged"), broken) << "the damaged bytes are kept";
+}
+
 }  // namespace
