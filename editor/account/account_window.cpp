@@ -129,8 +129,7 @@ engine::Routine AccountWindow::SendChangesToServer() {
     const std::string word = SplitAccountReply(request->text()).front();
     if (word == "IncorrectLogin" || word == "IncorrectPassword") {
         engine::Log::Warning("[TAVREL] the account server refused the profile change");
-        ShowErrorNotification(kNoServer, [this] { SetShown(errorNotification, false); SetShown(mainWindow, true); });
-        Notifications::Show(kNoServer, Notifications::redColor);
+        Unreachable([this] { SetShown(errorNotification, false); SetShown(mainWindow, true); });
         co_return;
     }
     SetInteractable(applyChangesButton, false);

@@ -129,10 +129,11 @@ void Engine::Update() {
     using engine::Input;
     using engine::KeyCode;
     if (hotkeysWork) {
-        for (KeyCode alt : {KeyCode::LeftAlt, KeyCode::RightAlt})
-            if (Input::GetKey(alt) && Input::GetKeyDown(KeyCode::N))
-                if (engine::GameObject* notes = ownNotesPanel.get())
-                    notes->SendMessage("ShowHideWindow", {}, engine::SendMessageOptions::DontRequireReceiver);
+        // Either Alt: one toggle, also with both held.
+        const bool alt = Input::GetKey(KeyCode::LeftAlt) || Input::GetKey(KeyCode::RightAlt);
+        if (alt && Input::GetKeyDown(KeyCode::N))
+            if (engine::GameObject* notes = ownNotesPanel.get())
+                notes->SendMessage("ShowHideWindow", {}, engine::SendMessageOptions::DontRequireReceiver);
     }
     if (Input::GetKey(KeyCode::LeftAlt))
         for (int i = 0; i < 7; ++i)

@@ -132,9 +132,6 @@ void ModuleLogic::StartModule() {
         if (engine::GameObject* cam = e->mainCamera.get()) cam->SetActive(true);
 }
 
-void ModuleLogic::Update() {
-    if (Engine* e = Engine::Instance()) (void)e->HotkeysWork();
-}
 
 // ---- bar button ----
 

@@ -45,7 +45,6 @@ class ModuleLogic : public TavrelWorkspaceModule {
     YUVO_COMPONENT(ModuleLogic, TavrelWorkspaceModule)
 public:
     void StartModule() override;
-    void Update() override;
 };
 
 class ModulesBarFab : public engine::Behaviour,

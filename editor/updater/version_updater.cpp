@@ -266,7 +266,6 @@ engine::Routine TavrelVersionUpdater::UpdatePROCESS() {
             SetChildText(slider->gameObject(), "_progressValue",
                          std::to_string(static_cast<int>(slider->value() * 100)) + "%");
         }
-        engine::Log::Info(std::to_string(d->downloadedBytes() / 1024) + "KB");
         co_await engine::NextFrame{};
     }
     if (download->result() != engine::WebResult::Success) {

@@ -168,7 +168,6 @@ void World::DisableBehaviour(Behaviour* b) {
     b->live_ = false;
     LeaveUpdateList(b);
     b->updateSlot_ = -1;
-    needsCompact_ = true;
     StopRoutinesOf(b);
     Guard(b, "OnDisable", [&] { b->OnDisable(); });
 }

@@ -28,6 +28,14 @@ bool FirstHitIs(engine::Vector3 from, engine::Vector3 to, engine::GameObject* ta
     return hit.collider && (hit.collider->gameObject() == target || hit.gameObject() == target);
 }
 
+// The remembered target in sight again: it takes the focus and the button.
+template <class Detector>
+void FocusWhenInSight(engine::GameObject* target, const Detector& detector) {
+    if (!target || !detector.CheckAvailable(target)) return;
+    if (FocusTarget* f = FocusTarget::On(target)) f->OnFocus();
+    PlayerHud::ShowButtonInteract(target);
+}
+
 // ---- usable objects ----
 
 void InteractObjectsDetector::SetActive(bool value) { gameObject()->SetActive(value); }
@@ -38,12 +46,7 @@ bool InteractObjectsDetector::CheckAvailable(engine::GameObject* targetObj) cons
                       targetObj, kSightLayerMask);
 }
 
-void InteractObjectsDetector::UpdateDetector() {
-    engine::GameObject* target = targetObject.get();
-    if (!target || !CheckAvailable(target)) return;
-    if (FocusTarget* f = FocusTarget::On(target)) f->OnFocus();
-    PlayerHud::ShowButtonInteract(target);
-}
+void InteractObjectsDetector::UpdateDetector() { FocusWhenInSight(targetObject.get(), *this); }
 
 void InteractObjectsDetector::Release() {
     if (FocusTarget* f = FocusTarget::On(targetObject.get())) f->OnUnfocus();
@@ -84,12 +87,7 @@ bool GameItemsDetector::CheckAvailable(engine::GameObject* targetObj) const {
     return FirstHitIs(transform()->position(), targetObj->transform()->position(), targetObj, kSightLayerMask);
 }
 
-void GameItemsDetector::UpdateDetector() {
-    engine::GameObject* target = targetItem.get();
-    if (!target || !CheckAvailable(target)) return;
-    if (FocusTarget* f = FocusTarget::On(target)) f->OnFocus();
-    PlayerHud::ShowButtonInteract(target);
-}
+void GameItemsDetector::UpdateDetector() { FocusWhenInSight(targetItem.get(), *this); }
 
 void GameItemsDetector::OnTriggerEnter(engine::Collider* other) {
     engine::GameObject* go = other->gameObject();

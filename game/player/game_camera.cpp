@@ -8,18 +8,6 @@
 
 namespace ProjectHalcyra::YuvoPlayer {
 
-namespace {
-GameCamera* g_instance = nullptr;
-}
-
-GameCamera::GameCamera() { g_instance = this; }
-
-GameCamera::~GameCamera() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-GameCamera* GameCamera::Instance() { return g_instance; }
-
 void GameCamera::Awake() {
     if (!mainCamera)
         if (engine::Transform* first = transform()->GetChild(0)) mainCamera = first->gameObject();

@@ -4,17 +4,15 @@
 // eases it back to rest.
 
 #include "engine/core/behaviour.h"
+#include "engine/core/single_instance.h"
 #include "engine/core/game_object.h"
 #include "engine/math/vector.h"
 
 namespace ProjectHalcyra::YuvoPlayer {
 
-class GameCamera : public engine::Behaviour {
+class GameCamera : public engine::Behaviour, public engine::SingleInstance<GameCamera> {
     YUVO_COMPONENT(GameCamera, engine::Behaviour)
 public:
-    GameCamera();
-    ~GameCamera() override;
-    static GameCamera* Instance();
 
     bool headBobEnabled = true;
     float headBobAmplitude = 0.015f;  // metres

@@ -14,11 +14,13 @@ void HandsCloserFixer::LateUpdate() {
     engine::Transform* t = transform();
     if (engine::Physics::SphereCast(t->position(), maxDetectDistance, t->forward(), hitRay, maxDetectDistance,
                                     kWallLayerMask, engine::QueryTriggerInteraction::Ignore)) {
-        engine::GameObject* hit = hitRay.collider ? hitRay.collider->gameObject() : nullptr;
-        engine::Log::Info((hit ? hit->name() : std::string("?")) + " " + std::to_string(hitRay.distance));
         if (auto* h = handsTransform.get()) h->transform()->SetLocalPosition({0, 0, -(maxDetectDistance - hitRay.distance)});
+        engine::GameObject* wall = hitRay.collider ? hitRay.collider->gameObject() : nullptr;
+        if (wall && wall != _against.get()) engine::Log::Info("[Player] hands against " + wall->name());
+        _against = wall;
     } else {
         ResetModelPosition();
+        _against = nullptr;
     }
 }
 

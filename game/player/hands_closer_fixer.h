@@ -23,6 +23,10 @@ public:
     void ResetModelPosition();
 
     void LateUpdate() override;
+
+private:
+    // The wall the hands rest against, so its name is logged once per contact.
+    engine::Ref<engine::GameObject> _against;
 };
 
 }  // namespace ProjectHalcyra::YuvoPlayer

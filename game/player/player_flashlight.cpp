@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/time.h"
+#include "engine/math/mathf.h"
 #include "engine/core/transform.h"
 #include "engine/math/random.h"
 #include "engine/render/components.h"
@@ -12,18 +13,13 @@
 namespace ProjectHalcyra::YuvoPlayer {
 
 namespace {
-float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
+using engine::Mathf::Clamp01;
 
 // Each angle the shorter way round, so a rest yaw read back as 357 sways to
 // 0.2 through 360 rather than through 180.
 engine::Vector3 LerpAngles(engine::Vector3 a, engine::Vector3 b, float t) {
-    auto one = [t](float from, float to) {
-        float d = std::fmod(to - from, 360.0f);
-        if (d < -180) d += 360;
-        if (d > 180) d -= 360;
-        return from + d * t;
-    };
-    return {one(a.x, b.x), one(a.y, b.y), one(a.z, b.z)};
+    using engine::Mathf::LerpAngle;
+    return {LerpAngle(a.x, b.x, t), LerpAngle(a.y, b.y, t), LerpAngle(a.z, b.z, t)};
 }
 }  // namespace
 

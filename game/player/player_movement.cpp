@@ -5,6 +5,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
+#include "engine/math/mathf.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/io/prefs.h"
@@ -18,26 +19,8 @@
 namespace ProjectHalcyra::YuvoPlayer {
 
 namespace {
-PlayerMovement* g_instance = nullptr;
-
-// Target minus current as the shorter turn, in -180..180.
-float ShorterTurn(float current, float target) {
-    float d = std::fmod(target - current, 360.0f);
-    if (d < 0) d += 360;
-    if (d > 180) d -= 360;
-    return d;
-}
-
 engine::Vector3 Flat(engine::Vector3 v) { return {v.x, 0, v.z}; }
 }  // namespace
-
-PlayerMovement::PlayerMovement() { g_instance = this; }
-
-PlayerMovement::~PlayerMovement() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-PlayerMovement* PlayerMovement::Instance() { return g_instance; }
 
 void PlayerMovement::Initialize() {
     player = GetComponent<Player>();
@@ -178,7 +161,7 @@ void PlayerMovement::Update() {
         engine::Transform* h = hands->transform();
         engine::Vector3 e = h->eulerAngles();
         float k = std::min(1.0f, std::max(0.0f, handsRotationModificator * dt));
-        h->SetEulerAngles({e.x + ShorterTurn(e.x, targetRotateHandsX) * k, e.y + ShorterTurn(e.y, targetRotateHandsY) * k, 0});
+        h->SetEulerAngles({e.x + engine::Mathf::DeltaAngle(e.x, targetRotateHandsX) * k, e.y + engine::Mathf::DeltaAngle(e.y, targetRotateHandsY) * k, 0});
     }
 }
 

@@ -6,6 +6,7 @@
 // view with a little lag. Two lock flags freeze walking and looking.
 
 #include "engine/core/behaviour.h"
+#include "engine/core/single_instance.h"
 #include "engine/core/game_object.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
@@ -26,7 +27,7 @@ class JoystickArea;
 class SlidingArea;
 class FootstepsPlayer;
 
-class PlayerMovement : public engine::Behaviour {
+class PlayerMovement : public engine::Behaviour, public engine::SingleInstance<PlayerMovement> {
     YUVO_COMPONENT(PlayerMovement, engine::Behaviour)
 public:
     static constexpr const char* kHorizontalSensKey = "settings_horizontal_sens";
@@ -37,9 +38,6 @@ public:
     // gives at this frame rate.
     static constexpr float kMouseReferenceFrameRate = 60;
 
-    PlayerMovement();
-    ~PlayerMovement() override;
-    static PlayerMovement* Instance();
 
     bool initialized = false;
     bool _moveProcess = false;

@@ -83,6 +83,8 @@ protected:
         VRAXLocalizator::deviceLocaleSource = [] { return std::string("fr_FR.UTF-8"); };
     }
     void TearDown() override {
+        // A test that swapped the text layout gets the real one back even when it stopped early.
+        engine::ui::UISystem::Get().SetTextLayout(nullptr);
         EngineTest::TearDown();
         engine::SceneManager::SetSceneFolder("");
         VRAXLocalizator::deviceLocaleSource = nullptr;
