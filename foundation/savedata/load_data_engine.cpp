@@ -405,10 +405,17 @@ void CheckElement(const pugi::xml_node& c, const pugi::xml_node& parent, std::st
 void CheckIgnoredValues(const pugi::xml_node& e, const Buffer& buf, std::string_view source) {
     if (buf.valuesScanned) return;
     for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
-        if (buf.resolved)
-            CheckResolvedValue(a.value(), std::strlen(a.value()), buf, source, a.name());
-        else
-            DecodeInPlace(const_cast<char*>(a.value()), source, a.name());
+        std::size_t len = 0;
+        if (buf.resolved) {
+            len = std::strlen(a.value());
+            CheckResolvedValue(a.value(), len, buf, source, a.name());
+        } else {
+            len = DecodeInPlace(const_cast<char*>(a.value()), source, a.name());
+        }
+        // Converted text (not UTF-8) had no whole-file character check.
+        if (buf.checkValues)
+            if (auto fault = FindNonXmlChar(std::string_view(a.value(), len)))
+                Fail(source, "the value of \"" + std::string(a.name()) + "\" holds " + fault->Describe());
     }
 }
 

@@ -314,7 +314,9 @@ TEST_F(SaveDataFileTest, TheReaderRefusesWhatXmlTextCannotHold) {
 
     // The same in a UTF-16 file, whose text pugixml converts before we see it.
     for (const char* xml : {"<R><N v=\"a\x01\"/></R>", "<R><N v=\"&#x1;\"/></R>", "<R><N v=\"a<b\"/></R>",
-                            "<R v=\"<\"><N/></R>", "<R><N><S><D v=\"&e;\"/></S></N></R>"})
+                            "<R v=\"<\"><N/></R>", "<R><N><S><D v=\"&e;\"/></S></N></R>",
+                            // values that are not read are checked too
+                            "<R v=\"a\x01\"><N/></R>", "<R><N><S><D v=\"a\x01\"/></S></N></R>"})
         EXPECT_THROW(ReadRaw(Utf16Le(xml)), SaveDataReadError) << xml << " as UTF-16";
 
     // Every character XML allows, up to the edges of its ranges, reads back.
