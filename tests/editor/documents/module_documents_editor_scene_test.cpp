@@ -68,11 +68,14 @@ protected:
     engine::ui::InputField* NameInput() {
         return save->saveWindow->transform()->Find("Window/NAME/Input")->gameObject()->GetComponent<engine::ui::InputField>();
     }
+    static engine::ui::Button* Button(engine::GameObject* window, const std::string& path) {
+        return window->transform()->Find(path)->gameObject()->GetComponent<engine::ui::Button>();
+    }
     bool NameError() { return save->saveWindow->transform()->Find("Window/NAME/Error")->gameObject()->activeSelf(); }
     void SaveAs(const std::string& name) {
         ed->ClickSave();
         NameInput()->SetText(name);
-        save->SaveWindowClickConfirm();
+        Button(save->saveWindow.get(), "Window/ConfirmButton")->onClick.Invoke();
     }
     std::vector<std::string> ListedNames() {
         std::vector<std::string> names;
@@ -86,7 +89,7 @@ protected:
         for (int i = 0; i < list->childCount(); ++i)
             if (list->GetChild(i)->gameObject()->name() == name)
                 list->GetChild(i)->gameObject()->GetComponent<engine::ui::Button>()->onClick.Invoke();
-        load->LoadWindowClickLoad();
+        Button(load->loadWindow.get(), "Window/ConfirmButton")->onClick.Invoke();
     }
     // A two-page document with heads in English and German.
     void WriteLetter() {
