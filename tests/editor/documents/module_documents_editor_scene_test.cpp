@@ -361,9 +361,13 @@ TEST_F(DocumentsEditorTest, ALoadedDocumentKeepsItsCreatorAndDateAndANewOneForge
 
     ed->ClickNewDocument();
     Confirm();
+    auto* account = hub->gameObject()->GetComponent<Tavrel::UserAccount>();
+    account->firstName = "Mara";
+    account->lastName = "Voss";
     SaveAs("fresh");
-    EXPECT_NE(ReadFile(FileOf("fresh")).find("<Technical Creator=\" \" CreateDate=\"03/07/2024 14:05:09\" />"),
-              std::string::npos);
+    EXPECT_NE(ReadFile(FileOf("fresh")).find("<Technical Creator=\"Mara Voss\" CreateDate=\"03/07/2024 14:05:09\" />"),
+              std::string::npos)
+        << "the signed-in user and the time of the first save";
 }
 
 TEST_F(DocumentsEditorTest, ACountThatDisagreesWithThePagesLoadsThePagesPresent) {
