@@ -103,9 +103,9 @@ void SwapIn(const path& staging, const path& slotFolder) {
         const path old = RetiredFolder(slotFolder);
         engine::Files::DeleteDirectoryRecursive(old);
         Rename(slotFolder, old);
-        SyncFolder(parent);
-        Step(SwapStep::OldSetAside);
         try {
+            SyncFolder(parent);
+            Step(SwapStep::OldSetAside);
             Rename(staging, slotFolder);
         } catch (...) {
             ::rename(old.c_str(), slotFolder.c_str());  // put the old slot back
