@@ -167,6 +167,7 @@ void SaveGameModule::WriteLevelData(int saveSlot) {
 void SaveGameModule::CopyTempSaveFilesInSlotFolder(int saveSlot) { CopyTempLevelFilesInto(SlotFolder(saveSlot)); }
 
 void SaveGameModule::CopyTempLevelFilesInto(const std::filesystem::path& folder) {
+    if (!engine::Files::DirectoryExists(SlotFolder(kTempSlot))) return;  // no level left yet
     for (const auto& f : engine::Files::ListFiles(SlotFolder(kTempSlot))) {
         std::string name = f.filename().string();
         if (name.find("global") != std::string::npos) continue;
