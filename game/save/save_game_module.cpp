@@ -113,6 +113,10 @@ void SaveGameModule::RefreshReferences() {
 }
 
 bool SaveGameModule::SaveGame(int saveSlot) {
+    if (saveSlot < 0 || saveSlot > 3) {
+        engine::Log::Error(std::string(kTag) + "no save slot " + std::to_string(saveSlot));
+        return false;
+    }
     const std::filesystem::path slotFolder = SlotFolder(saveSlot);
     std::filesystem::path staging;
     try {

@@ -11,6 +11,7 @@
 #include "foundation/savedata/load_data_engine.h"
 #include "foundation/savedata/save_data_engine.h"
 #include "game/save/slot_folders.h"
+#include "game/ui/game_ui.h"
 #include "game/ui/pause_holds.h"
 #include "tests/game/save/save_fixture.h"
 
@@ -342,23 +343,42 @@ TEST_F(SlotsTest, BagAndStorageCellsAreCheckedAgainstTheTemplatesAndClamped) {
     EXPECT_EQ(cells("<Bag ActiveSlots=\"-3\"><Slot ObjName=\"Key\" Ident=\"k\" Count=\"1\" /></Bag>").filled.size(), 0u);
 }
 
-TEST_F(SlotsTest, ReenteringALevelRestoresItFromTheWorkingFolder) {
+TEST_F(SlotsTest, ALevelSwitchRestoresTheLevelLeftEarlierFromTheWorkingFolder) {
     EnterCellar();
     Placed("Valve")->value = 9;
-    saver->SaveLevelStateInTempFile();
-    // Leave and come back: a fresh copy of the level, then its stored state.
-    loader->LoadGameLevel("Cellar", nullptr, [this] {
-        loader->autoStartLevelAfterLoad = false;
-        loadModule->LoadCurrLevelState("Cellar");
-    });
+    // Leave and come back through the level switch: the level left is
+    // written into the working folder, the fresh copy restored from it.
+    common->targetLevelGameScene = "Boiler";
+    engine::Ref<SaveGameModule> s(saver);
+    engine::Ref<Common> c(common);
+    loader->LoadGameLevel("Cellar", [s] { s->SaveLevelStateInTempFile(); }, [c] { c->CompleteSwitchGameLevel(); });
     PauseHolds::Take(PauseHold::PausedText);
     ASSERT_TRUE(StepUntilIdle());
     EXPECT_EQ(Placed("Valve")->value, 9);
+    EXPECT_EQ(provider->currLevelScene->gameObject()->name(), "Boiler");
     EXPECT_TRUE(log.ContainsPart("[Load Module] Temp data for level Cellar exist. Start load data ..."));
     EXPECT_FALSE(PauseHolds::AnyHeld());
+    EXPECT_TRUE(player->gameObject()->activeSelf());
+
     saver->ClearTempFolder();
     loadModule->LoadCurrLevelState("Cellar");
     EXPECT_TRUE(log.ContainsPart("[Load Module] No temp level data for level: Cellar"));
+}
+
+TEST_F(SlotsTest, TheDeathPanelsContinueLoadsTheLastSaveAndOnlySlotsZeroToThreeAreWritten) {
+    EnterCellar();
+    player->currHp = 33;
+    ASSERT_TRUE(saver->SaveGame(1));
+    for (int bad : {-1, 4, 1000}) EXPECT_FALSE(saver->SaveGame(bad)) << bad;
+    EXPECT_EQ(FileNames(Slot(1000)), (Names{"Cellar.asset"})) << "the working folder is no slot";
+    player->currHp = 0;
+    PauseHolds::Take(PauseHold::Death);
+    ASSERT_TRUE(HudLinks::continueFromLastSave);
+    HudLinks::continueFromLastSave();
+    ASSERT_TRUE(StepUntilIdle());
+    EXPECT_FLOAT_EQ(player->currHp, 33);
+    EXPECT_FALSE(PauseHolds::AnyHeld());
+    EXPECT_TRUE(log.ContainsPart("[Load Module] Complete load game from save slot: 1"));
 }
 
 }  // namespace
