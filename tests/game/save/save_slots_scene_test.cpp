@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
+#include "game/audio/audio_player.h"
 #include "engine/io/atomic_file.h"
 #include "foundation/components/game_trigger.h"
 #include "foundation/savedata/load_data_engine.h"
@@ -341,6 +343,42 @@ TEST_F(SlotsTest, BagAndStorageCellsAreCheckedAgainstTheTemplatesAndClamped) {
     EXPECT_EQ(bag.filled[2].count, LoadGameModule::kMaxStackCount);
     EXPECT_EQ(cells("<Bag ActiveSlots=\"100000\" />").activeCells, LoadGameModule::kMaxItemCells);
     EXPECT_EQ(cells("<Bag ActiveSlots=\"-3\"><Slot ObjName=\"Key\" Ident=\"k\" Count=\"1\" /></Bag>").filled.size(), 0u);
+}
+
+TEST_F(SlotsTest, TheMusicPlayingAtTheSaveStartsAgainAfterTheLoadAndNoneStartsNothing) {
+    using YuvoPlayer::Audio::AudioBD;
+    using YuvoPlayer::Audio::AudioBDElement;
+    using YuvoPlayer::Audio::AudioPlayer;
+    auto* root = engine::GameObject::Create("AudioPlayer");
+    auto* audio = root->AddComponent<AudioPlayer>();
+    auto* music = engine::GameObject::Create("Music", root->transform())->AddComponent<engine::AudioSource>();
+    music->playOnAwake = false;
+    audio->musicAudioSource = music;
+    auto* bdMusic = root->AddComponent<AudioBD>();
+    AudioBDElement e;
+    e.ident = "House1";
+    e.clip = engine::AudioClip::Create("house", 1, 8000, std::vector<float>(8000 * 8, 0.1f));
+    bdMusic->elements = {e};
+    audio->musicBD = bdMusic;
+    EnterCellar();
+
+    struct Case {
+        bool playing;
+        const char* saved;
+    } cases[] = {{true, "House1"}, {false, "none"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        if (c.playing) AudioPlayer::PlayMusic(std::string("House1"), false, 1, true);
+        else AudioPlayer::StopMusic(false, false);
+        Step();
+        ASSERT_TRUE(saver->SaveGame(0));
+        auto doc = LoadDataEngine::LoadFileViaAbsolutePath("global.asset", Slot(0).string());
+        EXPECT_EQ(doc->GetNode("Game")->mainNodeData->GetParameterStringValue("Music"), c.saved);
+        AudioPlayer::StopMusic(false, false);
+        LoadSlot(0);
+        EXPECT_EQ(music->isPlaying(), c.playing);
+        EXPECT_EQ(audio->currPlayMusicIdent, c.playing ? "House1" : "");
+    }
 }
 
 TEST_F(SlotsTest, ALevelSwitchRestoresTheLevelLeftEarlierFromTheWorkingFolder) {
