@@ -233,9 +233,10 @@ void LoadGameModule::LoadGame() {
     Guarded("level files", [&] { CopyInTempFolderFromSaveSlot(slot); });
 
     if (GlobalVariables* vars = globalVariables.get()) {
+        // A variable the game lacks reads 0, without the variables' own line.
         auto intVar = [vars](const char* ident) {
             int v = 0;
-            Guarded(ident, [&] { v = vars->GetAppGlobalVarIntValue(ident); });
+            if (FindGameVar(vars->appGlobalVars, ident)) Guarded(ident, [&] { v = vars->GetAppGlobalVarIntValue(ident); });
             return v;
         };
         SetHudButton("ButtonFlashlight", intVar("flashlight_picked") == 1);
