@@ -22,6 +22,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/single_instance.h"
 #include "foundation/savedata/save_data.h"
+#include "game/save/item_cells.h"
 
 namespace ProjectHalcyra {
 
@@ -47,19 +48,6 @@ struct SaveLoadSlot {
     int gameDifficultIndex = 0;
     bool isNewGamePlus = false;
     std::chrono::system_clock::time_point writeFileDateTime{};
-};
-
-// One filled bag or storage cell of a save, after the checks.
-struct SavedItemCell {
-    int cell = 0;
-    std::string objName;  // a known template under "GameItems/"
-    std::string ident;
-    int count = 0;
-};
-
-struct SavedItemCells {
-    int activeCells = 0;
-    std::vector<SavedItemCell> filled;
 };
 
 class LoadGameModule : public engine::Behaviour, public engine::SingleInstance<LoadGameModule> {

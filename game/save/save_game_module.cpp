@@ -1,5 +1,7 @@
 #include "game/save/save_game_module.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -241,14 +243,32 @@ SaveDataPtr SaveGameModule::BuildGlobalDocument() {
     }
     doc->AddNode(docs, docList);
 
-    // The bag and the storage write their cells here once they exist.
-    Params bag = NodeOf("Bag");
-    bag->AddParameter("ActiveSlots", 0);
-    doc->AddNode(bag);
-    Params storage = NodeOf("Storage");
-    storage->AddParameter("TotalSlots", 0);
-    doc->AddNode(storage);
+    // The bag and the storage hand their cells here once they exist.
+    doc->AttachNode(ItemCellsNode("Bag", "ActiveSlots", {}));
+    doc->AttachNode(ItemCellsNode("Storage", "TotalSlots", {}));
     return doc;
+}
+
+SaveDataNodePtr SaveGameModule::ItemCellsNode(const char* title, const char* countKey, const SavedItemCells& cells) {
+    Params main = NodeOf(title);
+    main->AddParameter(countKey, cells.activeCells);
+    SaveDataSubNodeList subs;
+    subs.reserve(static_cast<std::size_t>(std::max(0, cells.activeCells)));
+    auto next = cells.filled.begin();
+    for (int i = 0; i < cells.activeCells; ++i) {
+        while (next != cells.filled.end() && next->cell < i) ++next;
+        Params slot = NodeOf("Slot");
+        if (next != cells.filled.end() && next->cell == i) {
+            slot->AddParameter("ObjName", next->objName);
+            slot->AddParameter("Ident", next->ident);
+            slot->AddParameter("Count", next->count);
+        } else {
+            slot->AddParameter("Ident", "null");
+            slot->AddParameter("Count", "0");
+        }
+        subs.push_back(slot);
+    }
+    return SaveDataNode::Create(main, subs);
 }
 
 void SaveGameModule::WriteLevelSceneObjectsInParent(const engine::GameObject& group, SaveDataSubNodeList& subNodes) {

@@ -17,6 +17,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/single_instance.h"
 #include "foundation/savedata/save_data.h"
+#include "game/save/item_cells.h"
 
 namespace ProjectHalcyra {
 
@@ -68,6 +69,9 @@ public:
     // with a game-save component, and the children of a direct child that is
     // a sub-group (has none itself), all with "Parent" naming the group.
     static void WriteLevelSceneObjectsInParent(const engine::GameObject& group, SaveDataSubNodeList& subNodes);
+
+    // A "Bag" or "Storage" node: one "Slot" per cell of `cells.activeCells`.
+    static SaveDataNodePtr ItemCellsNode(const char* title, const char* countKey, const SavedItemCells& cells);
 
     // The documents as they would be written now.
     SaveDataPtr BuildGlobalDocument();

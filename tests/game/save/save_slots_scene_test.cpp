@@ -342,6 +342,19 @@ TEST_F(SlotsTest, BagAndStorageCellsAreCheckedAgainstTheTemplatesAndClamped) {
     EXPECT_EQ(bag.filled[2].cell, 6);
     EXPECT_EQ(bag.filled[2].count, LoadGameModule::kMaxStackCount);
     EXPECT_EQ(cells("<Bag ActiveSlots=\"100000\" />").activeCells, LoadGameModule::kMaxItemCells);
+
+    // Seven cells, two filled: seven records, five of them empty, and back.
+    SavedItemCells seven{7, {{0, "Key", "key_house", 1}, {3, "Bullets", "ammo", 250}}};
+    SaveDataPtr doc = SaveData::Create("GLOBAL", SaveGameModule::ItemCellsNode("Bag", "ActiveSlots", seven));
+    const std::string xml = SaveDataEngine::WriteToString(*doc);
+    EXPECT_NE(xml.find("<Bag ActiveSlots=\"7\">\n    <Slot ObjName=\"Key\" Ident=\"key_house\" Count=\"1\" />\n"
+                       "    <Slot Ident=\"null\" Count=\"0\" />"), std::string::npos) << xml;
+    EXPECT_EQ(doc->GetNode("Bag")->subNodes.size(), 7u);
+    SavedItemCells back = cells(xml.substr(9, xml.size() - 9 - 10));
+    EXPECT_EQ(back.activeCells, 7);
+    ASSERT_EQ(back.filled.size(), 2u);
+    EXPECT_EQ(back.filled[1].cell, 3);
+    EXPECT_EQ(back.filled[1].count, 250);
     EXPECT_EQ(cells("<Bag ActiveSlots=\"-3\"><Slot ObjName=\"Key\" Ident=\"k\" Count=\"1\" /></Bag>").filled.size(), 0u);
 }
 
