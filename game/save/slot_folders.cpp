@@ -95,6 +95,7 @@ void SwapIn(const path& staging, const path& slotFolder) {
     Step(SwapStep::BeforeSwap);
     if (!engine::Files::DirectoryExists(slotFolder)) {
         Rename(staging, slotFolder);
+        SyncFolder(parent);
     } else if (Exchange(staging, slotFolder)) {
         // The staging name now holds the old slot.
         SyncFolder(parent);
@@ -114,7 +115,7 @@ void SwapIn(const path& staging, const path& slotFolder) {
         SyncFolder(parent);
         engine::Files::DeleteDirectoryRecursive(old);
     }
-    SyncFolder(parent);
+    // What is left behind (a removal not yet on disk) the next Recover removes.
 }
 
 void Recover(const path& slotFolder) {
