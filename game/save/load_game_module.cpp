@@ -267,7 +267,7 @@ void LoadGameModule::LoadGlobal(int loadSlot) {
     if (SaveDataNodePtr game = doc->GetNode("Game")) {
         const SaveDataNodeParameters& g = *game->mainNodeData;
         Guarded("Game", [&] {
-            if (Provider* p = provider.get()) p->gameTime = std::max(0.0f, g.GetParameterFloatValue("GameTime"));
+            if (Provider* p = provider.get()) p->gameTime = g.GetParameterFloatValue("GameTime");
         });
         Guarded("Game", [&] {
             if (Common* c = common.get()) {
