@@ -14,6 +14,7 @@
 #include "game/core/provider.h"
 #include "game/loader/yuvo_engine.h"
 #include "game/player/player.h"
+#include "game/save/load_game_module.h"
 #include "game/save/save_game_module.h"
 
 namespace ProjectHalcyra {
@@ -127,10 +128,14 @@ void Common::CompleteSwitchGameLevel() {
     if (engine::GameObject* c = loader->playersContainer.get()) c->SetActive(true);
     hotkeysWork = true;
     EnterTargetRoom();
-    // The map, the level's stored state and the music join here with their
-    // modules; until then the level starts as a first visit.
-    engine::Time::SetTimeScale(1);
-    loader->StartLevel();
+    // The map and the music join here with their modules. The level's state
+    // left in the working folder is restored, then the level starts.
+    if (LoadGameModule* l = LoadGameModule::Instance()) {
+        l->LoadCurrLevelState(loader->currLevelVexelSceneName);
+    } else {
+        engine::Time::SetTimeScale(1);
+        loader->StartLevel();
+    }
 }
 
 void Common::FirstMallVisit() {
