@@ -24,24 +24,13 @@
 #include "engine/ui/canvas.h"
 #include "foundation/components/game_trigger.h"
 #include "game/loader/yuvo_engine.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-
-struct Scratch {
-    std::filesystem::path path;
-    Scratch() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "yuvo-bench-XXXXXX").string();
-        if (mkdtemp(tmpl.data())) path = tmpl;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-};
 
 // Runs the startup until the House is the current level; false if it never gets there.
 bool StartIntoTheHouse() {
@@ -56,9 +45,9 @@ bool StartIntoTheHouse() {
 
 void BM_HouseLevelFrame(benchmark::State& state) {
     Log::SetTerminalEnabled(false);
-    Scratch dir;
-    Paths::SetDataDirOverride(dir.path.string());
-    PlayerPrefs::UseFile((dir.path / "prefs.json").string());
+    testing_support::ScratchDir dir;
+    Paths::SetDataDirOverride(dir.str());
+    PlayerPrefs::UseFile((dir / "prefs.json").string());
     PlayerPrefs::SetInt("GDPR", 1);
     Net::SetReachabilityOverride(NetworkReachability::None);
     AppOptions o;

@@ -28,6 +28,7 @@
 #include "game/loader/yuvo_engine.h"
 #include "game/player/player.h"
 #include "game/save/save_game_module.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace engine;
 using namespace ProjectHalcyra;
@@ -37,25 +38,13 @@ namespace {
 constexpr int kRooms = 6;
 constexpr int kObjectsPerRoom = 50;  // 300 in all
 
-struct Scratch {
-    std::filesystem::path path;
-    Scratch() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "yuvo-bench-XXXXXX").string();
-        if (mkdtemp(tmpl.data())) path = tmpl;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-};
-
 struct World {
-    Scratch dir;
+    testing_support::ScratchDir dir;
     SaveGameModule* saver = nullptr;
 
     World() {
         Log::SetTerminalEnabled(false);
-        Paths::SetDataDirOverride(dir.path.string());
+        Paths::SetDataDirOverride(dir.str());
         AppOptions o;
         o.headless = true;
         Application::Init(o);

@@ -40,17 +40,6 @@ YUVO_REGISTER(Tavrel::ModuleLoadWindow) {
         .Method("LoadWindowClickLoad", &ModuleLoadWindow::LoadWindowClickLoad);
 }
 
-bool IsPlainFileName(const std::string& name) {
-    if (name.find("..") != std::string::npos) return false;
-    bool blank = true;
-    for (char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F) return false;
-        if (c != ' ') blank = false;
-    }
-    return !blank;
-}
-
 std::string ModuleFolderPath(const std::string& folder) {
     Engine* e = Engine::Instance();
     TavrelSaveModule* project = e ? e->saveModule.get() : nullptr;

@@ -16,15 +16,12 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/selectable.h"
+#include "editor/project/save_module.h"  // IsPlainFileName
 #include "foundation/savedata/save_data.h"
 
 namespace Tavrel {
 
 class TavrelWorkspaceModule;
-
-// One plain file name: not empty or all blanks, no '/', '\', "..", or control
-// character, so the file stays in the folder it is meant for.
-bool IsPlainFileName(const std::string& name);
 
 // The open project's folder of a module: projectPath + "/" + folder; "" while
 // no project is open.

@@ -144,8 +144,7 @@ ProjectFileInfo ReadProjectFile(const std::string& path) {
     return info;
 }
 
-bool IsValidProjectName(const std::string& name) {
-    if (name.empty() || name.front() == '.') return false;
+bool IsPlainFileName(const std::string& name) {
     if (name.find("..") != std::string::npos) return false;
     bool blank = true;
     for (char c : name) {
@@ -155,5 +154,7 @@ bool IsValidProjectName(const std::string& name) {
     }
     return !blank;
 }
+
+bool IsValidProjectName(const std::string& name) { return !name.empty() && name.front() != '.' && IsPlainFileName(name); }
 
 }  // namespace Tavrel

@@ -65,6 +65,10 @@ struct ProjectFileInfo {
 // dates parse. A missing file is an error too.
 ProjectFileInfo ReadProjectFile(const std::string& path);
 
+// One plain file name: not empty or all blanks, no '/', '\', "..", or control
+// character, so the file stays in the folder it is meant for.
+bool IsPlainFileName(const std::string& name);
+
 // A project name is one plain path component: not empty or all blanks, no
 // '/', '\', "..", control character or leading '.'; inner blanks are fine.
 bool IsValidProjectName(const std::string& name);

@@ -66,7 +66,7 @@ TEST_F(OwnNotesTest, EditedNotesRoundTripThroughAReopenedProject) {
         {"\"&<", "\"&<>'", 4},
         {"Cellar", "", 0},  // equal names stay two notes
     };
-    for (const Case& c : cases) panel()->AddNewNote();
+    for ([[maybe_unused]] const Case& c : cases) panel()->AddNewNote();
     for (int i = 0; i < 3; ++i) Edit(i, cases[i].name, cases[i].text, cases[i].color);
     EXPECT_TRUE(Active(std::string(kPanel) + "/MainSection"));
     ReopenProject("Notes");
