@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
 #include "engine/io/files.h"
+#include "tests/support/killed_child.h"
 #include "tests/support/scratch_dir.h"
 
 using namespace engine;
@@ -93,38 +92,16 @@ TEST_F(AtomicFileTest, ErrorsNameThePathAndTheSystemReason) {
 // A writer killed in the middle of its write: the old file is whole and the
 // next write goes through.
 TEST_F(AtomicFileTest, AWriterKilledPartWayLeavesTheOldFile) {
-    int ready[2], hold[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(hold), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
-        close(hold[1]);
+    ASSERT_TRUE(testing_support::KillChildWhenParked([&](const testing_support::Park& park) {
         SetAtomicWriteFaultHook([&](AtomicWriteStage s, const std::filesystem::path&) {
-            if (s == AtomicWriteStage::PartWritten) {
-                char c = 1;
-                (void)!write(ready[1], &c, 1);
-                (void)!read(hold[0], &c, 1);  // parked until killed
-            }
+            if (s == AtomicWriteStage::PartWritten) park();
             return false;
         });
         try {
             WriteFileAtomic(file_, std::string(4 * 1024 * 1024, 'k'));
         } catch (...) {
         }
-        _exit(0);
-    }
-    close(ready[1]);
-    close(hold[0]);
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1) << "the child never reached the middle of its write";
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    close(ready[0]);
-    close(hold[1]);
+    })) << "the child never reached the middle of its write";
 
     EXPECT_EQ(Files::ReadAllText(file_), kOld);
     WriteFileAtomic(file_, "after");

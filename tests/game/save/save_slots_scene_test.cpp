@@ -1,9 +1,6 @@
 // Saving into a slot, listing the slots, Continue, and the load road.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
@@ -16,6 +13,7 @@
 #include "game/ui/game_ui.h"
 #include "game/ui/pause_holds.h"
 #include "tests/game/save/save_fixture.h"
+#include "tests/support/killed_child.h"
 
 namespace savetest {
 namespace {
@@ -123,19 +121,7 @@ TEST_F(SlotsTest, AWriterKilledMidSaveLeavesASlotThatLoads) {
         provider->gameTime = 100;
         ASSERT_TRUE(saver->SaveGame(3));
         provider->gameTime = 200;
-        int ready[2], hold[2];
-        ASSERT_EQ(pipe(ready), 0);
-        ASSERT_EQ(pipe(hold), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(ready[0]);
-            close(hold[1]);
-            auto park = [&] {
-                char b = 1;
-                (void)!write(ready[1], &b, 1);
-                (void)!read(hold[0], &b, 1);  // parked until killed
-            };
+        ASSERT_TRUE(testing_support::KillChildWhenParked([&](const testing_support::Park& park) {
             engine::SetAtomicWriteFaultHook([&](engine::AtomicWriteStage s, const std::filesystem::path& p) {
                 if (c.at == At::GlobalHalfWritten && s == engine::AtomicWriteStage::TempWritten &&
                     p.filename() == "global.asset")
@@ -147,18 +133,7 @@ TEST_F(SlotsTest, AWriterKilledMidSaveLeavesASlotThatLoads) {
                 if (c.at == At::OldSetAside && s == SlotFolders::SwapStep::OldSetAside) park();
             });
             saver->SaveGame(3);
-            _exit(0);
-        }
-        close(ready[1]);
-        close(hold[0]);
-        char b = 0;
-        ASSERT_EQ(read(ready[0], &b, 1), 1) << "the child never reached the moment";
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status));
-        close(ready[0]);
-        close(hold[1]);
+        })) << "the child never reached the moment";
 
         saver->Start();  // the next start of the program
         EXPECT_EQ(RootEntries(), (Names{"data0", "data1", "data1000", "data2", "data3"}));
