@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/net/signature.h"
+
 namespace engine {
 
 enum class WebResult {
@@ -129,7 +131,7 @@ private:
     friend struct WebRequestAccess;
     WebRequest() = default;
     void Finish(WebResult r, std::string error);
-    // Empty when the finished temporary file passes `check_`; otherwise why not.
+    // Empty when the finished download passes `check_`; otherwise why not.
     std::string CheckDownload();
     void Release();  // frees the curl handle and the temporary file
 
@@ -141,6 +143,9 @@ private:
     std::string tempPath_;
     int fd_ = -1;
     DownloadCheck check_;
+    // The check's digest and signature, fed the bytes as they are written.
+    std::unique_ptr<Sha256Stream> sha256_;
+    std::unique_ptr<SignatureStream> signature_;
 
     double connectTimeout_ = 10;
     double timeout_ = 60;
