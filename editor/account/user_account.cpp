@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 
 namespace Tavrel {
 
@@ -47,6 +48,19 @@ std::string AccountServerAddress(const std::string& sceneUrl) {
     std::string origin = server;
     while (!origin.empty() && origin.back() == '/') origin.pop_back();
     return origin + (path == std::string::npos ? std::string() : sceneUrl.substr(path));
+}
+
+std::shared_ptr<engine::WebRequest> SendAccountForm(const std::string& sceneUrl, const engine::FormFields& fields,
+                                                    const std::string& what) {
+    const std::string url = AccountServerAddress(sceneUrl);
+    if (!engine::IsHttpsUrl(url)) {
+        engine::Log::Error("[TAVREL] the " + what + " address is not https; nothing was sent");
+        return nullptr;
+    }
+    auto request = engine::WebRequest::PostForm(url, fields);
+    request->SetMaxRedirects(0);
+    request->Send();
+    return request;
 }
 
 std::vector<std::string> SplitAccountReply(const std::string& text) {

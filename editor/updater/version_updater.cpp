@@ -55,8 +55,6 @@ std::vector<std::string> SplitFields(const std::string& text) {
     return out;
 }
 
-bool IsHttps(std::string_view url) { return url.rfind("https://", 0) == 0 && url.size() > 8; }
-
 std::string Trimmed(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
@@ -216,7 +214,7 @@ engine::Routine TavrelVersionUpdater::UpdatePROCESS() {
     const std::string version = newVersion;
     const std::string key = hub->config.updatePublicKey;
     const std::string archive = pathForDownload + "/" + kArchiveName;
-    if (!IsHttps(url)) {
+    if (!engine::IsHttpsUrl(url)) {
         UpdateFailed("the archive address is not https; nothing was fetched", kDownloadFailedInfo);
         co_return;
     }
@@ -292,7 +290,7 @@ engine::Routine TavrelVersionUpdater::UpdatePROCESS() {
 }
 
 void TavrelVersionUpdater::ClickDownloadArchive() {
-    if (!IsHttps(updateUrl)) {
+    if (!engine::IsHttpsUrl(updateUrl)) {
         engine::Log::Warning("[UPDATER] the archive address is not https; it is not opened");
         return;
     }

@@ -125,8 +125,10 @@ std::string EscapeUrlComponent(std::string_view text) {
     return out;
 }
 
+bool IsHttpsUrl(std::string_view url) { return StartsWithNoCase(url, "https://") && url.size() > 8; }
+
 bool IsSecureUrl(std::string_view url) {
-    if (StartsWithNoCase(url, "https://")) return url.size() > 8;
+    if (StartsWithNoCase(url, "https://")) return IsHttpsUrl(url);
     if (!StartsWithNoCase(url, "http://")) return false;
     std::string_view rest = url.substr(7);
     std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));

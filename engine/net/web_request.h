@@ -61,6 +61,9 @@ std::string EscapeUrlComponent(std::string_view text);
 // An address fit for secrets and trusted data: https, or plain http to this
 // machine's own loopback (127.0.0.0/8, [::1], localhost), which never leaves it.
 bool IsSecureUrl(std::string_view url);
+// An https address with something after the scheme: the only kind a password
+// or an update is sent to or fetched from (loopback http is not enough there).
+bool IsHttpsUrl(std::string_view url);
 
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
 public:
