@@ -43,20 +43,6 @@ void SetShown(const engine::Ref<engine::GameObject>& g, bool on) {
 void SetInteractable(const engine::Ref<engine::ui::Button>& b, bool on) {
     if (engine::ui::Button* button = b.get()) button->SetInteractable(on);
 }
-
-// A form that carries a login goes to https only, and never follows a redirect.
-std::shared_ptr<engine::WebRequest> SendForm(const std::string& sceneUrl, const engine::FormFields& fields) {
-    const std::string url = AccountServerAddress(sceneUrl);
-    auto request = engine::WebRequest::PostForm(url, fields);
-    request->SetMaxRedirects(0);
-    if (url.rfind("https://", 0) == 0) {
-        request->Send();
-    } else {
-        engine::Log::Error("[TAVREL] the account address is not https; nothing was sent");
-        request->Abort();
-    }
-    return request;
-}
 }  // namespace
 
 std::string AccountWindow::FieldText(engine::GameObject* page, const char* path) const {
@@ -111,16 +97,18 @@ engine::Routine AccountWindow::SendChangesToServer() {
     engine::GameObject* page = mainWindow.get();
     std::string contact[4];
     for (int i = 0; i < 4; ++i) contact[i] = FieldText(page, kProfileFields[i]);
-    auto request = SendForm(mainChangesUrl, {{"login", a ? a->login : std::string()},
-                                             {"email", contact[0]},
-                                             {"vk", contact[1]},
-                                             {"fb", contact[2]},
-                                             {"telegram", contact[3]}});
+    auto request = SendAccountForm(mainChangesUrl,
+                                   {{"login", a ? a->login : std::string()},
+                                    {"email", contact[0]},
+                                    {"vk", contact[1]},
+                                    {"fb", contact[2]},
+                                    {"telegram", contact[3]}},
+                                   "account");
     engine::WebRequest* r = request.get();
-    co_await engine::WaitUntil([r] { return r->isDone(); });
+    co_await engine::WaitUntil([r] { return !r || r->isDone(); });
     SetShown(sendToServerNotification, false);
-    if (request->result() != engine::WebResult::Success) {
-        engine::Log::Warning("[TAVREL] the profile change was not sent (" + request->error() + ")");
+    if (!r || r->result() != engine::WebResult::Success) {
+        if (r) engine::Log::Warning("[TAVREL] the profile change was not sent (" + r->error() + ")");
         Unreachable([this] { SetShown(errorNotification, false); SetShown(mainWindow, true); });
         co_return;
     }
@@ -178,14 +166,16 @@ engine::Routine AccountWindow::SendNewPasswordToServer() {
     engine::GameObject* page = changePasswordWindow.get();
     UserAccount* a = userAccount.get();
     const std::string newPassword = FieldText(page, "NEW/Input");
-    auto request = SendForm(passwrodChangeUrl, {{"login", a ? a->login : std::string()},
-                                                {"passwordOld", FieldText(page, "OLD/Input")},
-                                                {"passwordNew", newPassword}});
+    auto request = SendAccountForm(passwrodChangeUrl,
+                                   {{"login", a ? a->login : std::string()},
+                                    {"passwordOld", FieldText(page, "OLD/Input")},
+                                    {"passwordNew", newPassword}},
+                                   "account");
     engine::WebRequest* r = request.get();
-    co_await engine::WaitUntil([r] { return r->isDone(); });
-    if (request->result() != engine::WebResult::Success) {
+    co_await engine::WaitUntil([r] { return !r || r->isDone(); });
+    if (!r || r->result() != engine::WebResult::Success) {
         SetShown(sendToServerNotification, false);
-        engine::Log::Warning("[TAVREL] the password change was not sent (" + request->error() + ")");
+        if (r) engine::Log::Warning("[TAVREL] the password change was not sent (" + r->error() + ")");
         Unreachable([this] { ErrorClickBackToChangePasswor(); });
         co_return;
     }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "game/startup/game_data_text.h"
 
 namespace Tavrel {
 
@@ -49,14 +51,22 @@ std::string AccountServerAddress(const std::string& sceneUrl) {
     return origin + (path == std::string::npos ? std::string() : sceneUrl.substr(path));
 }
 
+std::shared_ptr<engine::WebRequest> SendAccountForm(const std::string& sceneUrl, const engine::FormFields& fields,
+                                                    const std::string& what) {
+    const std::string url = AccountServerAddress(sceneUrl);
+    if (!engine::IsHttpsUrl(url)) {
+        engine::Log::Error("[TAVREL] the " + what + " address is not https; nothing was sent");
+        return nullptr;
+    }
+    auto request = engine::WebRequest::PostForm(url, fields);
+    request->SetMaxRedirects(0);
+    request->Send();
+    return request;
+}
+
+// U+2510, as between the sections of the online game-data text.
 std::vector<std::string> SplitAccountReply(const std::string& text) {
-    static const std::string separator = "\xE2\x94\x90";
-    std::vector<std::string> pieces;
-    size_t from = 0;
-    for (size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + separator.size())
-        pieces.push_back(text.substr(from, at - from));
-    pieces.push_back(text.substr(from));
-    return pieces;
+    return ProjectHalcyra::SplitText(text, ProjectHalcyra::kGameDataSectionSeparator);
 }
 
 void UserAccount::SetCredentials(std::unique_ptr<engine::CredentialStore> store) { Store() = std::move(store); }

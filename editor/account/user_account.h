@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/net/web_request.h"
 #include "engine/platform/credentials.h"
 
 namespace Tavrel {
@@ -41,6 +42,13 @@ public:
 // front of its path: the environment's TAVREL_ACCOUNT_SERVER ("https://host:port")
 // when set, else the address as it stands.
 std::string AccountServerAddress(const std::string& sceneUrl);
+
+// Posts an account form to AccountServerAddress(sceneUrl): a form carries a
+// login, so it goes to https only and never follows a redirect. To any other
+// address nothing is sent: the error line "[TAVREL] the WHAT address is not
+// https; nothing was sent", and none is returned.
+std::shared_ptr<engine::WebRequest> SendAccountForm(const std::string& sceneUrl, const engine::FormFields& fields,
+                                                    const std::string& what);
 
 // The pieces of an account server's reply, split on U+2510; the first is the
 // reply word. Never empty (an empty reply is one empty piece).

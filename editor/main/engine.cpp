@@ -9,6 +9,7 @@
 #include "editor/modules/main_panel.h"
 #include "editor/modules/workspace_module.h"
 #include "editor/project/save_module.h"
+#include "editor/settings/tavrel_settings_window.h"
 #include "engine/anim/animation.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -89,11 +90,8 @@ void Engine::Awake() {
 }
 
 void Engine::Start() {
-    const int choice = engine::PlayerPrefs::GetInt("tv_ScreenResolution", 0);
-    if (auto* scaler = editorCanvasScaler.get()) {
-        if (choice == 2) scaler->SetReferenceResolution({3840, 2160});
-        if (choice == 1) scaler->SetReferenceResolution({2560, 1440});
-    }
+    TavrelSettingsWindow::ApplyResolution(
+        editorCanvasScaler.get(), engine::PlayerPrefs::GetInt(TavrelSettingsWindow::kResolutionKey, 0));
     if (logListener_ < 0)
         logListener_ = engine::Log::AddMessageListener(
             [this](const std::string& text, const std::string& stack, engine::LogType type) {

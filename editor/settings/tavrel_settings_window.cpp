@@ -1,5 +1,7 @@
 #include "editor/settings/tavrel_settings_window.h"
 
+#include <iterator>
+
 #include "editor/main/engine.h"
 #include "engine/io/prefs.h"
 
@@ -30,10 +32,13 @@ void TavrelSettingsWindow::HideWindow() {
     if (Engine* e = Engine::Instance()) e->hotkeysWork = true;
 }
 
+void TavrelSettingsWindow::ApplyResolution(engine::ui::CanvasScaler* scaler, int choice) {
+    if (scaler && choice >= 0 && choice < static_cast<int>(std::size(kReferenceResolutions)))
+        scaler->SetReferenceResolution(kReferenceResolutions[choice]);
+}
+
 void TavrelSettingsWindow::ChangeResolution(int value) {
-    static constexpr engine::Vector2 kReference[] = {{1920, 1080}, {2560, 1440}, {3840, 2160}};
-    if (auto* scaler = editorCanvasScaler.get(); scaler && value >= 0 && value <= 2)
-        scaler->SetReferenceResolution(kReference[value]);
+    ApplyResolution(editorCanvasScaler.get(), value);
     engine::PlayerPrefs::SetInt(kResolutionKey, value);
     engine::PlayerPrefs::Save();
 }

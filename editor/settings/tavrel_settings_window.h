@@ -13,6 +13,12 @@ class TavrelSettingsWindow : public engine::Behaviour {
     YUVO_COMPONENT(TavrelSettingsWindow, engine::Behaviour)
 public:
     static constexpr const char* kResolutionKey = "tv_ScreenResolution";
+    // The reference resolutions of the choices 0, 1, 2.
+    static constexpr engine::Vector2 kReferenceResolutions[] = {{1920, 1080}, {2560, 1440}, {3840, 2160}};
+
+    // Sets the scaler's reference resolution to the choice's; another choice
+    // (or no scaler) changes nothing. The Engine applies the stored choice so.
+    static void ApplyResolution(engine::ui::CanvasScaler* scaler, int choice);
 
     engine::Ref<engine::ui::Dropdown> dropdownResolution;
     engine::Ref<engine::ui::CanvasScaler> editorCanvasScaler;

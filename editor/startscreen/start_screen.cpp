@@ -163,17 +163,12 @@ engine::Routine StartScreen::ConnectToServerProcess() {
     if (engine::GameObject* informer = connectToServerInformer.get()) informer->SetActive(true);
     const std::string login = LoginFieldText("InputLogin");
     const std::string password = LoginFieldText("InputPassword");
-    // The password goes only to an https address and is never redirected.
-    const std::string url = AccountServerAddress(loginUrl);
-    if (url.rfind("https://", 0) != 0) {
-        engine::Log::Error("[TAVREL] the sign-in address is not https; nothing was sent");
+    auto request = SendAccountForm(loginUrl, {{"login", login}, {"password", password}}, "sign-in");
+    if (!request) {
         co_await engine::WaitForSeconds(kConnectPauseSeconds);
         SignInFailed();
         co_return;
     }
-    auto request = engine::WebRequest::PostForm(url, {{"login", login}, {"password", password}});
-    request->SetMaxRedirects(0);
-    request->Send();
     engine::WebRequest* r = request.get();
     co_await engine::WaitUntil([r] { return r->isDone(); });
     co_await engine::WaitForSeconds(kConnectPauseSeconds);

@@ -16,6 +16,7 @@
 #include "engine/net/web_request.h"
 #include "engine/platform/opener.h"
 #include "engine/ui/text.h"
+#include "game/startup/game_data_text.h"
 
 namespace Tavrel {
 
@@ -43,19 +44,6 @@ YUVO_REGISTER(Tavrel::TavrelVersionUpdater) {
 namespace {
 
 std::string gScriptPath;
-
-std::vector<std::string> SplitFields(const std::string& text) {
-    std::vector<std::string> out(1);
-    for (char c : text) {
-        if (c == '~')
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
-}
-
-bool IsHttps(std::string_view url) { return url.rfind("https://", 0) == 0 && url.size() > 8; }
 
 std::string Trimmed(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -156,7 +144,7 @@ engine::Routine TavrelVersionUpdater::CheckVersionPROCESS() {
     engine::WebRequest* r = request.get();
     co_await engine::WaitUntil([r] { return r->isDone(); });
     if (request->result() != engine::WebResult::Success) co_return;
-    std::vector<std::string> fields = SplitFields(request->text());
+    std::vector<std::string> fields = ProjectHalcyra::SplitText(request->text(), "~");
     // Without a version or an archive address there is nothing to offer.
     if (fields.size() < 2 || Trimmed(fields[0]).empty()) {
         engine::Log::Info("[UPDATER] the version reply has no version or no archive address; ignored");
@@ -216,7 +204,7 @@ engine::Routine TavrelVersionUpdater::UpdatePROCESS() {
     const std::string version = newVersion;
     const std::string key = hub->config.updatePublicKey;
     const std::string archive = pathForDownload + "/" + kArchiveName;
-    if (!IsHttps(url)) {
+    if (!engine::IsHttpsUrl(url)) {
         UpdateFailed("the archive address is not https; nothing was fetched", kDownloadFailedInfo);
         co_return;
     }
@@ -292,7 +280,7 @@ engine::Routine TavrelVersionUpdater::UpdatePROCESS() {
 }
 
 void TavrelVersionUpdater::ClickDownloadArchive() {
-    if (!IsHttps(updateUrl)) {
+    if (!engine::IsHttpsUrl(updateUrl)) {
         engine::Log::Warning("[UPDATER] the archive address is not https; it is not opened");
         return;
     }

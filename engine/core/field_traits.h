@@ -65,6 +65,20 @@ struct FieldTraits<float> : SimpleFieldTraits<float> {
     static Json ToJson(float v) { return v; }
 };
 
+// Doubles are read from scene files at full precision (day offsets: a float
+// would move 30.3 days a second early). Boxed values are floats, as everywhere.
+template <>
+struct FieldTraits<double> : SimpleFieldTraits<double> {
+    static std::string TypeName() { return "Double"; }
+    static Value ToValue(double v) { return Value(v); }
+    static void FromValue(double& d, const Value& v) { d = v.AsFloat(); }
+    static void FromJson(double& d, const Json& j, LoadContext&) {
+        if (!j.is_number()) detail::ThrowJson("expected a number");
+        d = j.get<double>();
+    }
+    static Json ToJson(double v) { return v; }
+};
+
 template <>
 struct FieldTraits<std::string> : SimpleFieldTraits<std::string> {
     static std::string TypeName() { return "String"; }

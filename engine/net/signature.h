@@ -3,6 +3,8 @@
 // is trusted only after its signature checks out with the configured public
 // key; anything else removes the file so that nothing unverified stays behind.
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +16,43 @@ namespace engine {
 struct SignatureCheck {
     bool ok = false;
     std::string error;  // empty when ok
+};
+
+// The SHA-256 of bytes fed in pieces, as they arrive.
+class Sha256Stream {
+public:
+    Sha256Stream();
+    ~Sha256Stream();
+    Sha256Stream(const Sha256Stream&) = delete;
+    Sha256Stream& operator=(const Sha256Stream&) = delete;
+    void Update(const void* data, std::size_t size);
+    std::string FinishHex();  // 64 lower-case hex digits; the stream is spent
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// A detached Ed25519 signature (64 bytes) checked with `publicKey` (32 bytes)
+// over bytes fed in pieces, so that a large download is verified while it is
+// written and never read back.
+class SignatureStream {
+public:
+    SignatureStream(std::span<const unsigned char> signature, std::span<const unsigned char> publicKey);
+    ~SignatureStream();
+    SignatureStream(const SignatureStream&) = delete;
+    SignatureStream& operator=(const SignatureStream&) = delete;
+    // False when the signature or key is unfit from the start; Finish() says why.
+    bool ready() const { return state_ != nullptr; }
+    void Update(const void* data, std::size_t size);
+    // The errors of VerifyFileSignature (a missing or mis-sized signature or
+    // key, "Signature does not match"); the stream is spent.
+    SignatureCheck Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;  // none when the signature or key is unfit
+    std::string error_;             // why not, then
 };
 
 // Verifies `signature` (64 bytes) over the bytes of the file at `path` with

@@ -125,8 +125,10 @@ std::string EscapeUrlComponent(std::string_view text) {
     return out;
 }
 
+bool IsHttpsUrl(std::string_view url) { return StartsWithNoCase(url, "https://") && url.size() > 8; }
+
 bool IsSecureUrl(std::string_view url) {
-    if (StartsWithNoCase(url, "https://")) return url.size() > 8;
+    if (StartsWithNoCase(url, "https://")) return IsHttpsUrl(url);
     if (!StartsWithNoCase(url, "http://")) return false;
     std::string_view rest = url.substr(7);
     std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
@@ -190,6 +192,8 @@ struct WebRequestAccess {
                 }
                 done += static_cast<std::size_t>(n);
             }
+            if (r->sha256_) r->sha256_->Update(data, len);
+            if (r->signature_) r->signature_->Update(data, len);
         } else {
             r->body_.append(data, len);
         }
@@ -301,16 +305,14 @@ std::shared_ptr<WebRequest> WebRequest::GetToFile(std::string url, std::string p
 std::string WebRequest::CheckDownload() {
     if (check_.size && received_ != *check_.size)
         return "Download has " + std::to_string(received_) + " bytes, " + std::to_string(*check_.size) + " expected";
-    if (!check_.sha256.empty()) {
-        std::optional<std::string> digest = FileSha256Hex(tempPath_);
+    if (sha256_) {
         std::string want = check_.sha256;
         for (char& c : want)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (!digest) return "Cannot read the download to check it";
-        if (*digest != want) return "Download does not match its SHA-256";
+        if (sha256_->FinishHex() != want) return "Download does not match its SHA-256";
     }
-    if (!check_.signature.empty() || !check_.publicKey.empty()) {
-        SignatureCheck s = VerifyFileSignature(tempPath_, check_.signature, check_.publicKey);
+    if (signature_) {
+        SignatureCheck s = signature_->Finish();
         if (!s.ok) return "Download signature refused: " + s.error;
     }
     return {};
@@ -362,6 +364,9 @@ void WebRequest::Send() {
             return;
         }
         tempPath_ = buf.data();
+        if (!check_.sha256.empty()) sha256_ = std::make_unique<Sha256Stream>();
+        if (!check_.signature.empty() || !check_.publicKey.empty())
+            signature_ = std::make_unique<SignatureStream>(check_.signature, check_.publicKey);
     }
 
     CURL* easy = curl_easy_init();

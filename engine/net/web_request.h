@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/net/signature.h"
+
 namespace engine {
 
 enum class WebResult {
@@ -59,6 +61,9 @@ std::string EscapeUrlComponent(std::string_view text);
 // An address fit for secrets and trusted data: https, or plain http to this
 // machine's own loopback (127.0.0.0/8, [::1], localhost), which never leaves it.
 bool IsSecureUrl(std::string_view url);
+// An https address with something after the scheme: the only kind a password
+// or an update is sent to or fetched from (loopback http is not enough there).
+bool IsHttpsUrl(std::string_view url);
 
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
 public:
@@ -129,7 +134,7 @@ private:
     friend struct WebRequestAccess;
     WebRequest() = default;
     void Finish(WebResult r, std::string error);
-    // Empty when the finished temporary file passes `check_`; otherwise why not.
+    // Empty when the finished download passes `check_`; otherwise why not.
     std::string CheckDownload();
     void Release();  // frees the curl handle and the temporary file
 
@@ -141,6 +146,9 @@ private:
     std::string tempPath_;
     int fd_ = -1;
     DownloadCheck check_;
+    // The check's digest and signature, fed the bytes as they are written.
+    std::unique_ptr<Sha256Stream> sha256_;
+    std::unique_ptr<SignatureStream> signature_;
 
     double connectTimeout_ = 10;
     double timeout_ = 60;

@@ -93,18 +93,34 @@ AccountServer::AccountServer(const std::string& certFile, const std::string& key
 
 AccountServer::~AccountServer() { Stop(); }
 
-bool AccountServer::Start(int port) {
-    if (!server_.is_valid()) return false;
+int ServeOnLoopback(httplib::Server& server, std::thread& thread, int port) {
+    if (!server.is_valid()) return -1;
     if (port == 0) {
-        port_ = server_.bind_to_any_port("127.0.0.1");
-    } else {
-        port_ = server_.bind_to_port("127.0.0.1", port) ? port : -1;
+        port = server.bind_to_any_port("127.0.0.1");
+    } else if (!server.bind_to_port("127.0.0.1", port)) {
+        port = -1;
     }
-    if (port_ <= 0) return false;
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    if (port <= 0) return -1;
+    thread = std::thread([&server] { server.listen_after_bind(); });
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!server_.is_running() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-    return server_.is_running();
+    while (!server.is_running() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    return server.is_running() ? port : -1;
+}
+
+void StopServing(httplib::Server& server, std::thread& thread) {
+    if (thread.joinable()) {
+        server.stop();
+        thread.join();
+    }
+}
+
+std::string LoopbackUrl(int port, const std::string& path) {
+    return "https://127.0.0.1:" + std::to_string(port) + path;
+}
+
+bool AccountServer::Start(int port) {
+    port_ = ServeOnLoopback(server_, thread_, port);
+    return port_ > 0;
 }
 
 void AccountServer::Stop() {
@@ -113,15 +129,10 @@ void AccountServer::Stop() {
         stopping_ = true;
     }
     cv_.notify_all();
-    if (thread_.joinable()) {
-        server_.stop();
-        thread_.join();
-    }
+    StopServing(server_, thread_);
 }
 
-std::string AccountServer::Url(const std::string& path) const {
-    return "https://127.0.0.1:" + std::to_string(port_) + path;
-}
+std::string AccountServer::Url(const std::string& path) const { return LoopbackUrl(port_, path); }
 
 void AccountServer::Stall() {
     std::lock_guard<std::mutex> lock(m_);

@@ -32,6 +32,15 @@ inline constexpr const char* kChangePasswordPath = "/Tavrel/ChangeAccountPasswor
 
 std::string Sha256Hex(const std::string& bytes);
 
+// The start-up of the stand-in servers: binds `server` to 127.0.0.1 (port 0:
+// any free one), serves it on `thread` and waits until it runs. The bound
+// port, or -1.
+int ServeOnLoopback(httplib::Server& server, std::thread& thread, int port = 0);
+// Stops a server started so and joins its thread.
+void StopServing(httplib::Server& server, std::thread& thread);
+// "https://127.0.0.1:PORT" followed by `path`.
+std::string LoopbackUrl(int port, const std::string& path);
+
 // Reads {"accounts": [{"login", "salt", "passwordSha256", "firstName", ...}]};
 // throws std::runtime_error naming the problem.
 std::map<std::string, Account> ReadAccounts(const std::string& path);

@@ -1,5 +1,7 @@
 #include "tools/update_server/update_server.h"
 
+#include "tools/account_server/account_server.h"
+
 #include <sodium.h>
 
 #include <chrono>
@@ -35,14 +37,8 @@ std::string SignHex(const std::string& bytes, const KeyPair& key) {
     return Hex(sig, sizeof sig);
 }
 
-std::string Sha256Hex(const std::string& bytes) {
-    unsigned char h[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(h, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    return Hex(h, sizeof h);
-}
-
 std::string ManifestFor(const std::string& version, const std::string& archive) {
-    return version + "\n" + std::to_string(archive.size()) + "\n" + Sha256Hex(archive) + "\n";
+    return version + "\n" + std::to_string(archive.size()) + "\n" + accountserver::Sha256Hex(archive) + "\n";
 }
 
 UpdateServer::UpdateServer(const std::string& certFile, const std::string& keyFile)
@@ -79,26 +75,16 @@ UpdateServer::UpdateServer(const std::string& certFile, const std::string& keyFi
 UpdateServer::~UpdateServer() { Stop(); }
 
 bool UpdateServer::Start() {
-    if (!server_.is_valid()) return false;
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) return false;
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!server_.is_running() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-    return server_.is_running();
+    port_ = accountserver::ServeOnLoopback(server_, thread_);
+    return port_ > 0;
 }
 
 void UpdateServer::Stop() {
     stopping_ = true;
-    if (thread_.joinable()) {
-        server_.stop();
-        thread_.join();
-    }
+    accountserver::StopServing(server_, thread_);
 }
 
-std::string UpdateServer::Url(const std::string& path) const {
-    return "https://127.0.0.1:" + std::to_string(port_) + path;
-}
+std::string UpdateServer::Url(const std::string& path) const { return accountserver::LoopbackUrl(port_, path); }
 
 void UpdateServer::Publish(const std::string& path, std::string body, double bytesPerSecond) {
     std::lock_guard<std::mutex> lock(m_);

@@ -25,7 +25,6 @@ struct KeyPair {
 KeyPair MakeKeyPair();
 // Detached Ed25519 signature over `bytes`, as hex.
 std::string SignHex(const std::string& bytes, const KeyPair& key);
-std::string Sha256Hex(const std::string& bytes);
 // The manifest text the editor checks: version, size and SHA-256, one a line.
 std::string ManifestFor(const std::string& version, const std::string& archive);
 

@@ -76,8 +76,16 @@ TEST_F(AccountWindowTest, AProfileChangeWithoutAnAnswerOrRefusedKeepsTheProfileA
         {"an HTTP error", [&] { server->Refuse(500); }},
         // The stand-in answers "IncorrectLogin" for a login it does not know.
         {"a refusal", [&] { account()->login = "nobody"; }},
+        // Nothing leaves for an address that is not https.
+        {"a plain http address",
+         [&] {
+             ::unsetenv("TAVREL_ACCOUNT_SERVER");
+             window->mainChangesUrl = "http://127.0.0.1:" + std::to_string(server->port()) + "/Tavrel/ChangeAccount.php";
+         }},
     };
+    const std::string sceneUrl = window->mainChangesUrl;
     for (const Case& c : cases) {
+        const int sent = server->requestCount();
         c.arrange();
         Input("Main/List/VK/Input")->SetText("lost");
         window->ClickApplyChanges();
@@ -89,6 +97,12 @@ TEST_F(AccountWindowTest, AProfileChangeWithoutAnAnswerOrRefusedKeepsTheProfileA
         Get<engine::ui::Button>(std::string(kWindow) + "/Error/ButtonBack")->Press();
         EXPECT_TRUE(PageShown("Main")) << c.what;
         EXPECT_FALSE(PageShown("Error")) << c.what;
+        if (window->mainChangesUrl != sceneUrl) {
+            EXPECT_EQ(server->requestCount(), sent) << c.what;
+            EXPECT_TRUE(log.Contains("[TAVREL] the account address is not https; nothing was sent")) << c.what;
+            window->mainChangesUrl = sceneUrl;
+            ::setenv("TAVREL_ACCOUNT_SERVER", server->Url("").c_str(), 1);
+        }
         server->Refuse(0);
         account()->login = kLogin;
     }

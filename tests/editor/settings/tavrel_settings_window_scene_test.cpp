@@ -18,28 +18,25 @@ protected:
     engine::Vector2 Reference() { return hub->editorCanvasScaler->referenceResolution(); }
 };
 
-TEST_F(SettingsWindowTest, AChoiceSetsTheReferenceAtOnceAndAgainAfterARestart) {
+// What the Engine makes of the stored choice at the next start is the Engine's test.
+TEST_F(SettingsWindowTest, AChoiceSetsTheReferenceAtOnceAndIsSavedToDisk) {
     struct Case {
         int choice;
-        engine::Vector2 now, afterRestart;
+        engine::Vector2 now;
     } cases[] = {
-        {2, {3840, 2160}, {3840, 2160}},
-        {1, {2560, 1440}, {2560, 1440}},
-        {0, {1920, 1080}, {1920, 1080}},
-        // Outside the table: the scaler stays as it was, the scene's after a restart.
-        {5, {2560, 1440}, {1920, 1080}},
+        {2, {3840, 2160}},
+        {1, {2560, 1440}},
+        {0, {1920, 1080}},
+        // Outside the table: the scaler stays as it was, yet the value is stored.
+        {5, {2560, 1440}},
     };
     for (const Case& c : cases) {
         if (c.choice == 5) window()->ChangeResolution(1);
         window()->dropdownResolution->SetValue(c.choice == 5 ? 0 : c.choice);
         window()->ChangeResolution(c.choice);
         EXPECT_EQ(Reference(), c.now) << c.choice;
-        EXPECT_EQ(engine::PlayerPrefs::GetInt("tv_ScreenResolution", -1), c.choice);
         engine::PlayerPrefs::Store().Reload();
-        ASSERT_TRUE(engine::SceneManager::LoadScene("Tavrel"));
-        Step();
-        hub = Tavrel::Engine::Instance();
-        EXPECT_EQ(Reference(), c.afterRestart) << c.choice;
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("tv_ScreenResolution", -1), c.choice);
     }
 }
 

@@ -154,6 +154,8 @@ TEST_F(SignInTest, NothingIsSentWithAnEmptyFieldOrToAnAddressThatIsNotHttps) {
     ASSERT_TRUE(SignIn(kLogin, kPassword, true));
     EXPECT_TRUE(Active(kErrorConnect));
     EXPECT_EQ(server->requestCount(), 0);
+    // The stand-in speaks only TLS, so the count alone would not see a plain send.
+    EXPECT_TRUE(log.Contains("[TAVREL] the sign-in address is not https; nothing was sent"));
 }
 
 TEST_F(SignInTest, TheInformerStaysWhileTheServerStallsAndTheSignInGoesOnWhenItAnswers) {

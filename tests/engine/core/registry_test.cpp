@@ -20,6 +20,7 @@ public:
     std::string label = "x";
     std::vector<int> numbers;
     int count = 0;
+    double offsetDays = 0;
     Rect area;
     void EventOpen() { got.push_back("EventOpen"); }
     void EventNamed(std::string s) { got.push_back("EventNamed:" + s); }
@@ -63,6 +64,7 @@ YUVO_REGISTER(LevelScript) {
         .Field("label", &LevelScript::label)
         .Field("numbers", &LevelScript::numbers)
         .Field("count", &LevelScript::count)
+        .Field("offsetDays", &LevelScript::offsetDays)
         .Field("area", &LevelScript::area)
         .Method("EventOpen", &LevelScript::EventOpen)
         .Method("EventNamed", &LevelScript::EventNamed)
@@ -125,6 +127,7 @@ TEST_F(Registry, FieldsByNameWithTheirTypeNames) {
         {"label", "String", Value("hall")},
         {"numbers", "List<Int32>", Value(Value::List{Value(1), Value(2)})},
         {"count", "Int32", Value(5)},
+        {"offsetDays", "Double", Value(2.5f)},
         {"area", "Rect", Value(Vector4{10, 20, 300, 40})},  // a core field type, no renderer needed
     };
     GameObject* g = GameObject::Create("g");
@@ -139,6 +142,13 @@ TEST_F(Registry, FieldsByNameWithTheirTypeNames) {
     EXPECT_EQ(s->numbers, (std::vector<int>{1, 2}));
     EXPECT_EQ(s->area, Rect(10, 20, 300, 40));
     EXPECT_THROW(t->FindField("speed")->set(s, Value("fast")), ValueError);
+
+    // A double keeps the full precision of the scene file, not a float's.
+    LoadContext ctx;
+    t->FindField("offsetDays")->fromJson(s, Json(30.3), ctx);
+    EXPECT_EQ(s->offsetDays, 30.3);
+    EXPECT_EQ(t->FindField("offsetDays")->toJson(s), Json(30.3));
+    EXPECT_THROW(t->FindField("offsetDays")->fromJson(s, Json("soon"), ctx), std::exception);
     EXPECT_EQ(t->FindField("nope"), nullptr);
 }
 

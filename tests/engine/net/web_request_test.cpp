@@ -359,29 +359,32 @@ TEST_F(WebRequestTest, ARequestThatFollowsNoRedirectFailsOnARedirectReply) {
     EXPECT_EQ(req->error(), "Redirect not followed (HTTP 302)");
 }
 
-TEST(SecureUrl, OnlyHttpsOrThisMachinesLoopbackCount) {
+TEST(SecureUrl, OnlyHttpsOrThisMachinesLoopbackCountAndForHttpsOnlyHttps) {
     struct Case {
         const char* url;
-        bool secure;
+        bool secure, https;
     } cases[] = {
-        {"https://game-data.example/data.txt", true},
-        {"HTTPS://game-data.example/", true},
-        {"http://game-data.example/data.txt", false},
-        {"http://127.0.0.1:8080/data", true},
-        {"http://127.1.2.3/", true},
-        {"http://localhost:9/x", true},
-        {"http://[::1]:9/x", true},
-        {"http://127.0.0.1.evil.example/", false},
-        {"http://127.0.0.1@evil.example/", false},
-        {"http://evil.example/?to=127.0.0.1", false},
-        {"http://127.0.0.256/", false},
-        {"http://localhost.evil.example/", false},
-        {"http://[::1].evil/", false},
-        {"https://", false},
-        {"ftp://127.0.0.1/", false},
-        {"", false},
+        {"https://game-data.example/data.txt", true, true},
+        {"HTTPS://game-data.example/", true, true},
+        {"http://game-data.example/data.txt", false, false},
+        {"http://127.0.0.1:8080/data", true, false},
+        {"http://127.1.2.3/", true, false},
+        {"http://localhost:9/x", true, false},
+        {"http://[::1]:9/x", true, false},
+        {"http://127.0.0.1.evil.example/", false, false},
+        {"http://127.0.0.1@evil.example/", false, false},
+        {"http://evil.example/?to=127.0.0.1", false, false},
+        {"http://127.0.0.256/", false, false},
+        {"http://localhost.evil.example/", false, false},
+        {"http://[::1].evil/", false, false},
+        {"https://", false, false},
+        {"ftp://127.0.0.1/", false, false},
+        {"", false, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(engine::IsSecureUrl(c.url), c.secure) << c.url;
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine::IsSecureUrl(c.url), c.secure) << c.url;
+        EXPECT_EQ(engine::IsHttpsUrl(c.url), c.https) << c.url;
+    }
 }
 
 TEST(WebForm, EscapesEverythingButUnreservedCharacters) {
