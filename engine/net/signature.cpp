@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sodium.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,7 +43,12 @@ struct Sha256Stream::State {
     crypto_hash_sha256_state sha;
 };
 
-Sha256Stream::Sha256Stream() : state_(std::make_unique<State>()) { crypto_hash_sha256_init(&state_->sha); }
+Sha256Stream::Sha256Stream() : state_(std::make_unique<State>()) {
+    if (sodium_init() < 0)
+        state_.reset();  // no hashing without the library: FinishHex gives "", which matches no digest
+    else
+        crypto_hash_sha256_init(&state_->sha);
+}
 Sha256Stream::~Sha256Stream() = default;
 
 void Sha256Stream::Update(const void* data, std::size_t size) {
@@ -59,68 +65,6 @@ std::string Sha256Stream::FinishHex() {
     return hex;
 }
 
-// Ed25519 as libsodium checks it: with R and S the signature's halves and A
-// the key, S below the group order, R not of small order, and
-// R == [S]B - [SHA-512(R || A || message)]A. The hash is the only part that
-// reads the message, so it runs over the pieces as they come.
-struct SignatureStream::State {
-    crypto_hash_sha512_state sha;
-    unsigned char signature[crypto_sign_BYTES];
-    unsigned char key[crypto_sign_PUBLICKEYBYTES];
-};
-
-SignatureStream::SignatureStream(std::span<const unsigned char> signature, std::span<const unsigned char> publicKey) {
-    if (sodium_init() < 0) {
-        error_ = "Signature check unavailable";
-    } else if (signature.size() != crypto_sign_BYTES) {
-        error_ = signature.empty() ? "Signature missing" : "Signature has the wrong size";
-    } else if (publicKey.size() != crypto_sign_PUBLICKEYBYTES) {
-        error_ = "Public key has the wrong size";
-    } else {
-        state_ = std::make_unique<State>();
-        std::memcpy(state_->signature, signature.data(), sizeof state_->signature);
-        std::memcpy(state_->key, publicKey.data(), sizeof state_->key);
-        crypto_hash_sha512_init(&state_->sha);
-        crypto_hash_sha512_update(&state_->sha, state_->signature, 32);
-        crypto_hash_sha512_update(&state_->sha, state_->key, sizeof state_->key);
-    }
-}
-
-SignatureStream::~SignatureStream() = default;
-
-void SignatureStream::Update(const void* data, std::size_t size) {
-    if (state_) crypto_hash_sha512_update(&state_->sha, static_cast<const unsigned char*>(data), size);
-}
-
-SignatureCheck SignatureStream::Finish() {
-    if (!state_) return {false, error_.empty() ? std::string("Signature check already finished") : error_};
-    std::unique_ptr<State> st = std::move(state_);
-    const unsigned char* r = st->signature;
-    const unsigned char* s = st->signature + 32;
-
-    unsigned char wide[crypto_hash_sha512_BYTES];
-    crypto_hash_sha512_final(&st->sha, wide);
-    unsigned char h[crypto_core_ed25519_SCALARBYTES];
-    crypto_core_ed25519_scalar_reduce(h, wide);
-
-    // S canonical: it reduces to itself.
-    unsigned char sWide[crypto_core_ed25519_NONREDUCEDSCALARBYTES] = {};
-    std::memcpy(sWide, s, 32);
-    unsigned char sReduced[crypto_core_ed25519_SCALARBYTES];
-    crypto_core_ed25519_scalar_reduce(sReduced, sWide);
-    // The computed R lies in the prime-order group, whose only small-order
-    // point is the identity: that is the one small-order R left to refuse.
-    static const unsigned char kIdentity[32] = {1};
-
-    unsigned char sB[32], hA[32], expected[32];
-    bool ok = sodium_memcmp(sReduced, s, 32) == 0 && sodium_memcmp(r, kIdentity, 32) != 0 &&
-              crypto_scalarmult_ed25519_base_noclamp(sB, s) == 0 &&
-              crypto_scalarmult_ed25519_noclamp(hA, h, st->key) == 0 &&  // refuses a malformed or small-order key
-              crypto_core_ed25519_sub(expected, sB, hA) == 0 && sodium_memcmp(expected, r, 32) == 0;
-    if (!ok) return {false, "Signature does not match"};
-    return {true, {}};
-}
-
 SignatureCheck VerifyFileSignature(const std::string& path, std::span<const unsigned char> signature,
                                    std::span<const unsigned char> publicKey) {
     if (sodium_init() < 0) return Reject(path, "Signature check unavailable");
@@ -135,15 +79,34 @@ SignatureCheck VerifyFileSignature(const std::string& path, std::span<const unsi
         ::close(fd);
         return Reject(path, "Cannot read file: not a regular file");
     }
-    SignatureStream stream(signature, publicKey);
-    int err = 0;
-    if (stream.ready())
-        err = ReadInPieces(fd, [&](const unsigned char* data, std::size_t n) { stream.Update(data, n); });
+    if (signature.size() != crypto_sign_BYTES) {
+        ::close(fd);
+        return Reject(path, signature.empty() ? "Signature missing" : "Signature has the wrong size");
+    }
+    if (publicKey.size() != crypto_sign_PUBLICKEYBYTES) {
+        ::close(fd);
+        return Reject(path, "Public key has the wrong size");
+    }
+
+    // Mapped rather than read: update archives can be large.
+    const unsigned char* data = nullptr;
+    void* map = MAP_FAILED;
+    auto size = static_cast<std::size_t>(st.st_size);
+    if (size > 0) {
+        map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (map == MAP_FAILED) {
+            int err = errno;
+            ::close(fd);
+            return Reject(path, std::string("Cannot read file: ") + std::strerror(err));
+        }
+        data = static_cast<const unsigned char*>(map);
+    }
+    static const unsigned char empty = 0;
+    int rc = crypto_sign_verify_detached(signature.data(), data ? data : &empty, size, publicKey.data());
+    if (map != MAP_FAILED) ::munmap(map, size);
     ::close(fd);
-    if (err) return Reject(path, std::string("Cannot read file: ") + std::strerror(err));
-    SignatureCheck result = stream.Finish();
-    if (!result.ok) return Reject(path, std::move(result.error));
-    return result;
+    if (rc != 0) return Reject(path, "Signature does not match");
+    return {true, {}};
 }
 
 std::optional<std::string> FileSha256Hex(const std::string& path) {

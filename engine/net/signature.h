@@ -33,28 +33,6 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// A detached Ed25519 signature (64 bytes) checked with `publicKey` (32 bytes)
-// over bytes fed in pieces, so that a large download is verified while it is
-// written and never read back.
-class SignatureStream {
-public:
-    SignatureStream(std::span<const unsigned char> signature, std::span<const unsigned char> publicKey);
-    ~SignatureStream();
-    SignatureStream(const SignatureStream&) = delete;
-    SignatureStream& operator=(const SignatureStream&) = delete;
-    // False when the signature or key is unfit from the start; Finish() says why.
-    bool ready() const { return state_ != nullptr; }
-    void Update(const void* data, std::size_t size);
-    // The errors of VerifyFileSignature (a missing or mis-sized signature or
-    // key, "Signature does not match"); the stream is spent.
-    SignatureCheck Finish();
-
-private:
-    struct State;
-    std::unique_ptr<State> state_;  // none when the signature or key is unfit
-    std::string error_;             // why not, then
-};
-
 // Verifies `signature` (64 bytes) over the bytes of the file at `path` with
 // `publicKey` (32 bytes). On any failure other than a missing file the file
 // is deleted: a bad or missing signature, a key of the wrong size, a read error.

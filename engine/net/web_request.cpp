@@ -193,7 +193,6 @@ struct WebRequestAccess {
                 done += static_cast<std::size_t>(n);
             }
             if (r->sha256_) r->sha256_->Update(data, len);
-            if (r->signature_) r->signature_->Update(data, len);
         } else {
             r->body_.append(data, len);
         }
@@ -311,8 +310,8 @@ std::string WebRequest::CheckDownload() {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         if (sha256_->FinishHex() != want) return "Download does not match its SHA-256";
     }
-    if (signature_) {
-        SignatureCheck s = signature_->Finish();
+    if (!check_.signature.empty() || !check_.publicKey.empty()) {
+        SignatureCheck s = VerifyFileSignature(tempPath_, check_.signature, check_.publicKey);
         if (!s.ok) return "Download signature refused: " + s.error;
     }
     return {};
@@ -365,8 +364,6 @@ void WebRequest::Send() {
         }
         tempPath_ = buf.data();
         if (!check_.sha256.empty()) sha256_ = std::make_unique<Sha256Stream>();
-        if (!check_.signature.empty() || !check_.publicKey.empty())
-            signature_ = std::make_unique<SignatureStream>(check_.signature, check_.publicKey);
     }
 
     CURL* easy = curl_easy_init();

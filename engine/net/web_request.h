@@ -148,7 +148,6 @@ private:
     DownloadCheck check_;
     // The check's digest and signature, fed the bytes as they are written.
     std::unique_ptr<Sha256Stream> sha256_;
-    std::unique_ptr<SignatureStream> signature_;
 
     double connectTimeout_ = 10;
     double timeout_ = 60;

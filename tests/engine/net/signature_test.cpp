@@ -4,8 +4,6 @@
 #include <sodium.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -75,81 +73,6 @@ TEST_F(SignatureTest, AnythingUnverifiedDeletesTheFile) {
     auto missing = engine::VerifyFileSignature(file_.string(), sig_, Key());
     EXPECT_FALSE(missing.ok);
     EXPECT_NE(missing.error.find("File not found"), std::string::npos);
-}
-
-// A signature made with the secret scalar so that R is the identity point:
-// [S]B - [h]A is then the identity too, yet such an R is never accepted.
-Bytes IdentityRSignature(const unsigned char* sk, const unsigned char* pk, const std::string& message) {
-    unsigned char az[64];
-    crypto_hash_sha512(az, sk, 32);
-    az[0] &= 248;
-    az[31] &= 127;
-    az[31] |= 64;
-    unsigned char wide[64] = {}, a[32];
-    std::memcpy(wide, az, 32);
-    crypto_core_ed25519_scalar_reduce(a, wide);
-    Bytes sig(64, 0);
-    sig[0] = 1;
-    crypto_hash_sha512_state st;
-    crypto_hash_sha512_init(&st);
-    crypto_hash_sha512_update(&st, sig.data(), 32);
-    crypto_hash_sha512_update(&st, pk, 32);
-    crypto_hash_sha512_update(&st, reinterpret_cast<const unsigned char*>(message.data()), message.size());
-    unsigned char hw[64], h[32];
-    crypto_hash_sha512_final(&st, hw);
-    crypto_core_ed25519_scalar_reduce(h, hw);
-    crypto_core_ed25519_scalar_mul(sig.data() + 32, h, a);
-    return sig;
-}
-
-TEST_F(SignatureTest, BytesFedInPiecesAreJudgedAsTheWholeMessageIs) {
-    // The group order, little-endian: S + L is the same scalar, not canonical.
-    static const unsigned char kOrder[32] = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,
-                                             0xa2, 0xde, 0xf9, 0xde, 0x14, 0,    0,    0,    0,    0,    0,
-                                             0,    0,    0,    0,    0,    0,    0,    0,    0,    0x10};
-    Bytes sPlusOrder = sig_;
-    unsigned carry = 0;
-    for (int i = 0; i < 32; ++i) {
-        carry += sPlusOrder[32 + i] + kOrder[i];
-        sPlusOrder[32 + i] = static_cast<unsigned char>(carry);
-        carry >>= 8;
-    }
-    Bytes flippedR = sig_, flippedS = sig_;
-    flippedR[3] ^= 4;
-    flippedS[40] ^= 4;
-    Bytes identityKey(32, 0);
-    identityKey[0] = 1;
-
-    struct Case {
-        const char* what;
-        std::string message;
-        Bytes sig, key;
-        bool ok;
-    };
-    const std::vector<Case> cases = {
-        {"good", content_, sig_, Key(), true},
-        {"altered message", content_ + "!", sig_, Key(), false},
-        {"flipped R", content_, flippedR, Key(), false},
-        {"flipped S", content_, flippedS, Key(), false},
-        {"S plus the group order", content_, sPlusOrder, Key(), false},
-        {"R the identity", content_, IdentityRSignature(sk_, pk_, content_), Key(), false},
-        {"key the identity", content_, sig_, identityKey, false},
-    };
-    for (const auto& c : cases) {
-        for (std::size_t piece : {std::size_t(1), std::size_t(4099), c.message.size() + 1}) {
-            SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
-            const auto* bytes = reinterpret_cast<const unsigned char*>(c.message.data());
-            const bool whole = crypto_sign_verify_detached(c.sig.data(), bytes, c.message.size(), c.key.data()) == 0;
-            engine::SignatureStream stream(c.sig, c.key);
-            ASSERT_TRUE(stream.ready());
-            for (std::size_t at = 0; at < c.message.size(); at += piece)
-                stream.Update(bytes + at, std::min(piece, c.message.size() - at));
-            auto r = stream.Finish();
-            EXPECT_EQ(whole, c.ok);
-            EXPECT_EQ(r.ok, c.ok) << r.error;
-            EXPECT_EQ(r.error, c.ok ? "" : "Signature does not match");
-        }
-    }
 }
 
 TEST_F(SignatureTest, KeyTextsDecodeFromHexAndBase64) {
