@@ -142,12 +142,27 @@ void UISystem::AddFading(Graphic* g) {
     fading_.emplace_back(g);
 }
 
-void UISystem::MarkLayoutRootForRebuild(RectTransform* root) {
+void UISystem::MarkLayoutRootForRebuild(RectTransform* root, RectTransform* changed) {
     if (rebuildingLayout_ || !root) return;
+    LayoutRequest* request = nullptr;
     for (auto& r : layoutQueue_)
-        if (r.get() == root) return;
-    layoutQueue_.emplace_back(root);
+        if (r.root.get() == root) request = &r;
+    if (!request) {
+        layoutQueue_.push_back({Ref<RectTransform>(root), {}, false});
+        request = &layoutQueue_.back();
+    }
     dirty_ = true;
+    if (request->whole) return;
+    // Past a few dozen changed rects the whole root costs about the same.
+    constexpr size_t kMostChanged = 64;
+    if (changed == root || !changed || request->changed.size() >= kMostChanged) {
+        request->whole = true;
+        request->changed.clear();
+        return;
+    }
+    for (auto& c : request->changed)
+        if (c.get() == changed) return;
+    request->changed.emplace_back(changed);
 }
 
 void UISystem::RunLayout(RectTransform* root) {
@@ -159,28 +174,50 @@ void UISystem::RunLayout(RectTransform* root) {
     SetAllVisualDirty();
 }
 
+void UISystem::RunLayout(RectTransform* root, const std::vector<RectTransform*>& changed) {
+    bool was = rebuildingLayout_;
+    rebuildingLayout_ = true;
+    LayoutRebuilder::RebuildChanged(root, changed);
+    rebuildingLayout_ = was;
+    ++layoutRebuilds_;
+    SetAllVisualDirty();
+}
+
 void UISystem::PerformLayout() {
     if (layoutQueue_.empty()) return;
-    std::vector<std::pair<int, RectTransform*>> roots;
+    struct Job {
+        int depth;
+        RectTransform* root;
+        bool whole;
+        std::vector<Ref<RectTransform>> changed;
+    };
+    std::vector<Job> jobs;
     for (auto& r : layoutQueue_) {
-        RectTransform* rt = r.get();
+        RectTransform* rt = r.root.get();
         if (!rt || !rt->gameObject()->activeInHierarchy()) continue;
         int depth = 0;
         for (Transform* t = rt->parent(); t; t = t->parent()) ++depth;
-        roots.emplace_back(depth, rt);
+        jobs.push_back({depth, rt, r.whole, std::move(r.changed)});
     }
     layoutQueue_.clear();
-    std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.depth < b.depth; });
     rebuildingLayout_ = true;
-    for (auto& [depth, rt] : roots) {
-        LayoutRebuilder::Rebuild(rt);
+    std::vector<RectTransform*> changed;
+    for (Job& job : jobs) {
+        if (job.whole) {
+            LayoutRebuilder::Rebuild(job.root);
+        } else {
+            changed.clear();
+            for (auto& c : job.changed) changed.push_back(c.get());  // a destroyed one is null: the whole root
+            LayoutRebuilder::RebuildChanged(job.root, changed);
+        }
         ++layoutRebuilds_;
     }
     rebuildingLayout_ = false;
     // Layout may have moved rects: the canvases look at their trees again (a
     // moved rect places its subtree again; a resized one only re-emits its
     // own quads).
-    if (!roots.empty()) layoutRan_ = true;
+    if (!jobs.empty()) layoutRan_ = true;
 }
 
 void UISystem::UpdateIfDirty() {
