@@ -463,11 +463,27 @@ void UISystem::Assemble(Canvas* root) {
         rt->drawnPosition = lp;
         rt->drawnRotation = lr;
         rt->drawnScale = ls;
-        Matrix4x4 local = Matrix4x4::TRS(lp, lr, ls);
-        if (n.parent >= 0)
-            world_[i] = world_[n.parent] * local;
-        else
-            world_[i] = rt->parent() ? rt->parent()->localToWorldMatrix() * local : local;
+        if (n.parent >= 0 && lr.x == 0 && lr.y == 0 && lr.z == 0 && lr.w == 1 && ls.x == 1 && ls.y == 1 && ls.z == 1) {
+            // Most widgets are only moved: the parent's matrix with its
+            // translation carried on (the product with a pure translation).
+            const Matrix4x4& pm = world_[n.parent];
+            Matrix4x4& w = world_[i];
+            w = pm;
+            for (int row = 0; row < 4; ++row) {
+                float t = 0;
+                t += pm.m[row] * lp.x;
+                t += pm.m[4 + row] * lp.y;
+                t += pm.m[8 + row] * lp.z;
+                t += pm.m[12 + row];
+                w.m[12 + row] = t;
+            }
+        } else {
+            Matrix4x4 local = Matrix4x4::TRS(lp, lr, ls);
+            if (n.parent >= 0)
+                world_[i] = world_[n.parent] * local;
+            else
+                world_[i] = rt->parent() ? rt->parent()->localToWorldMatrix() * local : local;
+        }
         const Matrix4x4& m = world_[i];
         Clip clip = n.parent >= 0 ? childClip[n.parent] : Clip{};
         const UIParts& p = rt->parts();
