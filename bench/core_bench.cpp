@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <coroutine>
 #include <memory>
 #include <vector>
@@ -98,6 +99,37 @@ static void BM_PlainVirtualLoopSameObjects10k(benchmark::State& state) {
     Application::Shutdown();
 }
 BENCHMARK(BM_PlainVirtualLoopSameObjects10k)->Unit(benchmark::kMicrosecond);
+
+// Both in one loop, on the same objects, taking turns at going first: "ratio"
+// is the pass's time over the loop's (goal at most 1.5).
+static void BM_UpdatePassRatio10k(benchmark::State& state) {
+    Setup();
+    std::vector<Empty*> objs = Spawn<Empty>();
+    auto pass = [] { World::Get().RunUpdate(); };
+    auto bare = [&] {
+        for (Behaviour* o : objs) o->Update();
+    };
+    double passTotal = 0, bareTotal = 0;
+    bool passFirst = true;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (passFirst) pass(); else bare();
+        auto t1 = std::chrono::steady_clock::now();
+        if (passFirst) bare(); else pass();
+        auto t2 = std::chrono::steady_clock::now();
+        double first = std::chrono::duration<double>(t1 - t0).count();
+        double second = std::chrono::duration<double>(t2 - t1).count();
+        passTotal += passFirst ? first : second;
+        bareTotal += passFirst ? second : first;
+        passFirst = !passFirst;
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["pass_us"] = passTotal / n * 1e6;
+    state.counters["loop_us"] = bareTotal / n * 1e6;
+    state.counters["ratio"] = passTotal / bareTotal;
+    Application::Shutdown();
+}
+BENCHMARK(BM_UpdatePassRatio10k)->Unit(benchmark::kMicrosecond);
 
 // A whole frame (Update, LateUpdate, fixed steps, routines, delayed calls), for reference.
 static void BM_EngineWholeFrame10k(benchmark::State& state) {

@@ -3,10 +3,12 @@
 // loop steps it, with the pointer moving over it, when nothing changes, when
 // one label changes, and when everything lays out again; pointer hits alone;
 // and the game's HUD (about 60 widgets, an ammunition label changing every
-// frame). Beside them the bare work: every one of 4,000 screen rects under a
-// point, ordered top-most first, and laying out 2,000 rows by hand from
-// preferred sizes and anchors (the ratio is the figure). The HUD must stay
-// under 1 ms of CPU per frame.
+// frame). A second canvas of 2,000 rows lets its labels take part in
+// layout: one label changing there, and the whole of it laid out. Beside
+// them the bare work: every one of 4,000 screen rects under a point, ordered
+// top-most first, and laying out 2,000 rows by hand from preferred sizes and
+// anchors (the ratio is the figure). The HUD must stay under 1 ms of CPU per
+// frame.
 
 #include <benchmark/benchmark.h>
 
@@ -164,6 +166,119 @@ void BM_Frame2000OneLabel(benchmark::State& state) {
     Application::Shutdown();
 }
 BENCHMARK(BM_Frame2000OneLabel)->Unit(benchmark::kMicrosecond);
+
+// Columns of 100 rows whose labels take part in layout: each row lays out
+// its label and an icon, each column its rows at their preferred sizes, and
+// a row of 20 columns the columns (2,000 rows).
+Grid BuildLaidOutRows() {
+    Grid g;
+    g.canvas = UIFactory::CreateCanvas("Canvas", {1920, 1080}, 0.5f);
+    UIFactory::CreateEventSystem();
+    RectTransform* root = UIFactory::CreateStretched(g.canvas->transform(), "Columns");
+    auto* h = root->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    h->SetSpacing(4);
+    h->SetChildForceExpandWidth(false);
+    for (int c = 0; c < 20; ++c) {
+        RectTransform* col = UIFactory::CreateRect(root, "Column" + std::to_string(c), {90, 1080});
+        auto* v = col->gameObject()->AddComponent<VerticalLayoutGroup>();
+        v->SetSpacing(1);
+        v->SetChildForceExpandWidth(false);
+        v->SetChildForceExpandHeight(false);
+        g.columns.push_back(v);
+        for (int r = 0; r < 100; ++r) {
+            RectTransform* row = UIFactory::CreateRect(col, "Row" + std::to_string(r), {90, 10});
+            auto* rh = row->gameObject()->AddComponent<HorizontalLayoutGroup>();
+            rh->SetSpacing(2);
+            rh->SetChildForceExpandWidth(false);
+            UIFactory::CreateImage(row, "Icon", {8, 8}, engine::Color(0.6f, 0.6f, 0.6f, 1))->gameObject()->AddComponent<LayoutElement>()->SetPreferredWidth(8);
+            Text* label = UIFactory::CreateText(row, "Label", "Item " + std::to_string(c * 100 + r), {60, 10});
+            label->SetFontSize(8);
+            g.labels.push_back(label);
+        }
+    }
+    Application::Step(kDt);
+    return g;
+}
+
+// One label of such a layout changes each frame and its column keeps its
+// width (a wider label stands in every column): that row is laid out again
+// and its column places its rows, not the other columns or rows.
+void BM_Frame2000OneLabelRelayout(benchmark::State& state) {
+    FreshEngine();
+    Grid g = BuildLaidOutRows();
+    std::mt19937 rng(4);
+    int frame = 0;
+    auto l0 = UISystem::Get().layoutRebuildCount(), c0 = UISystem::Get().canvasRebuildCount();
+    for (auto _ : state) {
+        g.labels[static_cast<size_t>(frame * 37) % g.labels.size()]->SetText(std::to_string(frame % 10));
+        ++frame;
+        MovePointer(rng);
+        Application::Step(kDt);
+    }
+    Report(state, l0, c0);
+    Application::Shutdown();
+}
+BENCHMARK(BM_Frame2000OneLabelRelayout)->Unit(benchmark::kMicrosecond);
+
+// The same where the label widens its column and back, frame by frame: the
+// columns after it move (and the canvas places their widgets again).
+void BM_Frame2000OneLabelMovesColumns(benchmark::State& state) {
+    FreshEngine();
+    Grid g = BuildLaidOutRows();
+    std::mt19937 rng(4);
+    int frame = 0;
+    auto l0 = UISystem::Get().layoutRebuildCount(), c0 = UISystem::Get().canvasRebuildCount();
+    for (auto _ : state) {
+        size_t k = static_cast<size_t>(frame / 2 * 37) % g.labels.size();
+        g.labels[k]->SetText(frame % 2 == 0 ? "A much longer label" : "Item " + std::to_string(k));
+        ++frame;
+        MovePointer(rng);
+        Application::Step(kDt);
+    }
+    Report(state, l0, c0);
+    Application::Shutdown();
+}
+BENCHMARK(BM_Frame2000OneLabelMovesColumns)->Unit(benchmark::kMicrosecond);
+
+// The layout alone on that canvas: one label changed, and the whole.
+void BM_Relayout2000RowsOneLabel(benchmark::State& state) {
+    FreshEngine();
+    Grid g = BuildLaidOutRows();
+    RectTransform* root = AsRect(g.canvas->transform()->Find("Columns"));
+    int frame = 0;
+    for (auto _ : state) {
+        Text* label = g.labels[static_cast<size_t>(frame * 37) % g.labels.size()];
+        label->SetText(std::to_string(frame++ % 10));
+        UISystem::Get().RunLayout(root, {label->rectTransform()});
+    }
+    Application::Shutdown();
+}
+BENCHMARK(BM_Relayout2000RowsOneLabel)->Unit(benchmark::kMicrosecond);
+
+void BM_Relayout2000RowsWhole(benchmark::State& state) {
+    FreshEngine();
+    Grid g = BuildLaidOutRows();
+    RectTransform* root = AsRect(g.canvas->transform()->Find("Columns"));
+    for (auto _ : state) UISystem::Get().RunLayout(root);
+    Application::Shutdown();
+}
+BENCHMARK(BM_Relayout2000RowsWhole)->Unit(benchmark::kMicrosecond);
+
+// The same canvas laid out whole each frame (the row of columns changes its spacing).
+void BM_Frame2000RowsFullRelayout(benchmark::State& state) {
+    FreshEngine();
+    Grid g = BuildLaidOutRows();
+    auto* root = g.canvas->transform()->Find("Columns")->gameObject()->GetComponent<HorizontalLayoutGroup>();
+    int frame = 0;
+    auto l0 = UISystem::Get().layoutRebuildCount(), c0 = UISystem::Get().canvasRebuildCount();
+    for (auto _ : state) {
+        root->SetSpacing(static_cast<float>(4 + (frame++ & 1)));
+        Application::Step(kDt);
+    }
+    Report(state, l0, c0);
+    Application::Shutdown();
+}
+BENCHMARK(BM_Frame2000RowsFullRelayout)->Unit(benchmark::kMicrosecond);
 
 // Everything lays out again every frame (the root's spacing changes).
 void BM_Frame2000FullLayout(benchmark::State& state) {

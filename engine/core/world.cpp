@@ -149,7 +149,6 @@ void World::EnableBehaviour(Behaviour* b) {
     b->updateSlot_ = static_cast<int>(updateList.size());
     updateList.push_back(b);
     updateCalls_.resize(updateList.size());
-    ++callsMoves_;
     updateCalls_.back() = b->started_ && !b->IsPendingDestroy() ? b : nullptr;
     if (!b->started_) startQueue.emplace_back(b);
     Guard(b, "OnEnable", [&] { b->OnEnable(); });
@@ -206,7 +205,6 @@ void World::CompactUpdateList() {
         }
     updateList.resize(out);
     updateCalls_.resize(out);
-    ++callsMoves_;
     needsCompact_ = false;
 }
 
@@ -239,19 +237,11 @@ YUVO_PLAIN_CALLS void World::Pass(const char* what, F call) {
     size_t i = 0;
     while (i < n) {
         try {
-            // A call may grow the list and move it: the pointer is taken again
-            // then (a compare after the call, off the path to the next entry).
-            Behaviour* const* calls = updateCalls_.data();
-            unsigned moves = callsMoves_;
-            for (; i < n; ++i) {
-                if (Behaviour* b = calls[i]) {
-                    call(b);
-                    if (moves != callsMoves_) [[unlikely]] {
-                        moves = callsMoves_;
-                        calls = updateCalls_.data();
-                    }
-                }
-            }
+            // A call may grow the list and move it: each entry is read from
+            // the list as it is then (one load, cheaper than a check for a
+            // move after every call).
+            for (; i < n; ++i)
+                if (Behaviour* b = updateCalls_.data()[i]) call(b);
         } catch (const std::exception& e) {
             LogCallbackError(updateList[i], what, e.what());
             ++i;
@@ -778,7 +768,6 @@ void World::Reset() {
     invokes.clear();
     updateList.clear();
     updateCalls_.clear();
-    ++callsMoves_;
     startQueue.clear();
     activeScene = nullptr;
     dontDestroyScene = nullptr;

@@ -170,7 +170,6 @@ private:
     // destroyed, else null, so that the pass reads one list and no flags from
     // the objects themselves.
     std::vector<Behaviour*> updateCalls_;
-    unsigned callsMoves_ = 0;  // moves on whenever updateCalls_ may have moved
     void SetUpdateReady(Behaviour* b, bool on);
     void MarkComponentPending(Component* c);
     int updateDepth_ = 0;

@@ -110,12 +110,13 @@ float LayoutUtility::GetFlexibleSize(const RectTransform* rect, int axis) {
 
 namespace {
 
-void Calculate(RectTransform* rect, int axis) {
+// Marks of one axis of one relayout: a rect whose inputs were calculated
+// again carries the pass's mark.
+unsigned long long lastLayoutMark = 0;
+
+// The rect's own layout inputs along one axis, from its children's as they are.
+void CalculateOwn(RectTransform* rect, int axis) {
     const UIParts& p = rect->parts();
-    if (!p.graphic && !p.layoutGroup && !p.layoutElement) return;
-    // Children first: a parent's sizes come from its children's.
-    for (int i = 0, n = rect->childCount(); i < n; ++i)
-        if (RectTransform* c = AsRect(rect->GetChild(i)); c && c->gameObject()->activeInHierarchy()) Calculate(c, axis);
     auto run = [axis](ILayoutElement* e) {
         if (axis == 0)
             e->CalculateLayoutInputHorizontal();
@@ -127,7 +128,23 @@ void Calculate(RectTransform* rect, int axis) {
     if (p.layoutElement) run(p.layoutElement);
 }
 
-void Control(RectTransform* rect, int axis) {
+void Calculate(RectTransform* rect, int axis, unsigned long long mark) {
+    rect->layoutMark = mark;
+    const UIParts& p = rect->parts();
+    if (!p.graphic && !p.layoutGroup && !p.layoutElement) return;
+    // Children first: a parent's sizes come from its children's.
+    for (int i = 0, n = rect->childCount(); i < n; ++i)
+        if (RectTransform* c = AsRect(rect->GetChild(i)); c && c->gameObject()->activeInHierarchy())
+            Calculate(c, axis, mark);
+    CalculateOwn(rect, axis);
+}
+
+// Sets sizes and places along one axis, parents before children and a rect's
+// own size before its children's places. With `all` every controller below
+// runs; otherwise only those under a child that changed size here or whose
+// inputs carry the mark (the others would place their children as they
+// stand). Rects that changed size are added to `resized`.
+void Control(RectTransform* rect, int axis, bool all, unsigned long long mark, std::vector<RectTransform*>* resized) {
     const UIParts& p = rect->parts();
     if (!p.layoutGroup && !p.fitter) return;
     auto run = [axis](ILayoutController* c) {
@@ -136,21 +153,108 @@ void Control(RectTransform* rect, int axis) {
         else
             c->SetLayoutVertical();
     };
-    // Parents before children, and a rect's own size before its children's places.
+    const int n = rect->childCount();
+    constexpr int kLocal = 64;
+    unsigned local[kLocal];
+    std::vector<unsigned> many;
+    unsigned* before = local;
+    if (!all) {
+        if (n > kLocal) {
+            many.resize(static_cast<size_t>(n));
+            before = many.data();
+        }
+        for (int i = 0; i < n; ++i) {
+            RectTransform* c = AsRect(rect->GetChild(i));
+            before[i] = c ? c->rectVersion() : 0;
+        }
+    }
+    const unsigned own = rect->rectVersion();
     if (p.fitter) run(p.fitter);
     if (p.layoutGroup) run(p.layoutGroup);
-    for (int i = 0, n = rect->childCount(); i < n; ++i)
-        if (RectTransform* c = AsRect(rect->GetChild(i)); c && c->gameObject()->activeInHierarchy()) Control(c, axis);
+    if (resized && rect->rectVersion() != own) resized->push_back(rect);
+    for (int i = 0; i < n && i < rect->childCount(); ++i) {
+        RectTransform* c = AsRect(rect->GetChild(i));
+        if (!c || !c->gameObject()->activeInHierarchy()) continue;
+        if (all) {
+            Control(c, axis, true, mark, nullptr);
+            continue;
+        }
+        bool moved = c->rectVersion() != before[i];
+        if (moved && resized) resized->push_back(c);
+        if (moved || c->layoutMark == mark) Control(c, axis, false, mark, resized);
+    }
+}
+
+// The ancestors of the rects up to and including root, deepest first, each
+// once. False when one of the rects is no longer under root.
+bool AncestorsUpTo(RectTransform* root, const std::vector<RectTransform*>& rects,
+                   std::vector<std::pair<int, RectTransform*>>& out) {
+    out.clear();
+    for (RectTransform* r : rects) {
+        std::vector<RectTransform*> chain;
+        RectTransform* t = r;
+        while (t != root) {
+            t = AsRect(t->parent());
+            if (!t) return false;
+            chain.push_back(t);
+        }
+        int depth = static_cast<int>(chain.size());
+        for (RectTransform* a : chain) out.emplace_back(--depth, a);
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : std::less<RectTransform*>()(a.second, b.second);
+    });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return true;
 }
 
 }  // namespace
 
 void LayoutRebuilder::Rebuild(RectTransform* root) {
     if (!root) return;
-    Calculate(root, 0);
-    Control(root, 0);
-    Calculate(root, 1);
-    Control(root, 1);
+    for (int axis = 0; axis < 2; ++axis) {
+        Calculate(root, axis, ++lastLayoutMark);
+        Control(root, axis, true, lastLayoutMark, nullptr);
+    }
+}
+
+void LayoutRebuilder::RebuildChanged(RectTransform* root, const std::vector<RectTransform*>& changed) {
+    if (!root) return;
+    // A rect switched off changed its parent's inputs.
+    std::vector<RectTransform*> live;
+    for (RectTransform* r : changed) {
+        while (r && r != root && !r->gameObject()->activeInHierarchy()) r = AsRect(r->parent());
+        if (!r || r == root) return Rebuild(root);
+        live.push_back(r);
+    }
+    std::vector<std::pair<int, RectTransform*>> chain;
+    if (!AncestorsUpTo(root, live, chain)) return Rebuild(root);
+    // Horizontally: the changed rects' subtrees and their ancestors' own
+    // inputs, then the controllers along what that moved.
+    unsigned long long mark = ++lastLayoutMark;
+    for (RectTransform* r : live) Calculate(r, 0, mark);
+    for (auto& [depth, a] : chain) {
+        CalculateOwn(a, 0);
+        a->layoutMark = mark;
+    }
+    std::vector<RectTransform*> resized;
+    Control(root, 0, false, mark, &resized);
+    // Vertically the same, and again below every rect whose width changed
+    // (a text's height follows its width).
+    mark = ++lastLayoutMark;
+    for (RectTransform* r : resized) live.push_back(r);
+    std::sort(live.begin(), live.end());
+    live.erase(std::unique(live.begin(), live.end()), live.end());
+    std::vector<RectTransform*> tops;
+    for (RectTransform* r : live)
+        if (r != root) tops.push_back(r);
+    if (!AncestorsUpTo(root, tops, chain)) return Rebuild(root);
+    for (RectTransform* r : live) Calculate(r, 1, mark);
+    for (auto& [depth, a] : chain) {
+        CalculateOwn(a, 1);
+        a->layoutMark = mark;
+    }
+    Control(root, 1, false, mark, nullptr);
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
@@ -169,7 +273,7 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
         root = parent;
     }
     if (root == rect && !rect->parts().layoutGroup && !rect->parts().fitter) return;
-    ui.MarkLayoutRootForRebuild(root);
+    ui.MarkLayoutRootForRebuild(root, rect);
 }
 
 // ---- layout group ----

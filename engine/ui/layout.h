@@ -3,8 +3,8 @@
 // a column or a grid), content size fitters size their own rect to what it
 // holds, layout elements override the sizes a child reports. Layout runs in
 // the canvas pass for the layout roots marked dirty (changes of children,
-// texts, sizes and settings mark them), or at once through
-// LayoutRebuilder::ForceRebuildLayoutImmediate.
+// texts, sizes and settings mark them; only what a change can move is laid
+// out again), or at once through LayoutRebuilder::ForceRebuildLayoutImmediate.
 
 #include <vector>
 
@@ -233,6 +233,11 @@ public:
     // The whole layout of one root: horizontal inputs bottom-up, horizontal
     // sizes top-down, then the same vertically.
     static void Rebuild(RectTransform* root);
+    // The layout of one root after changes of the given rects below it (their
+    // own settings, sizes or children): the inputs of their subtrees and
+    // ancestors again, then the controllers along what that moves. Rects
+    // elsewhere keep their places.
+    static void RebuildChanged(RectTransform* root, const std::vector<RectTransform*>& changed);
 };
 
 class LayoutUtility {

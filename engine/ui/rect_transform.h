@@ -97,6 +97,8 @@ public:
     Vector3 drawnPosition;
     Quaternion drawnRotation{0, 0, 0, 0};
     Vector3 drawnScale;
+    // The layout pass that last calculated this rect's inputs.
+    unsigned long long layoutMark = 0;
 
 private:
     Rect ParentRect() const;

@@ -142,12 +142,27 @@ void UISystem::AddFading(Graphic* g) {
     fading_.emplace_back(g);
 }
 
-void UISystem::MarkLayoutRootForRebuild(RectTransform* root) {
+void UISystem::MarkLayoutRootForRebuild(RectTransform* root, RectTransform* changed) {
     if (rebuildingLayout_ || !root) return;
+    LayoutRequest* request = nullptr;
     for (auto& r : layoutQueue_)
-        if (r.get() == root) return;
-    layoutQueue_.emplace_back(root);
+        if (r.root.get() == root) request = &r;
+    if (!request) {
+        layoutQueue_.push_back({Ref<RectTransform>(root), {}, false});
+        request = &layoutQueue_.back();
+    }
     dirty_ = true;
+    if (request->whole) return;
+    // Past a few dozen changed rects the whole root costs about the same.
+    constexpr size_t kMostChanged = 64;
+    if (changed == root || !changed || request->changed.size() >= kMostChanged) {
+        request->whole = true;
+        request->changed.clear();
+        return;
+    }
+    for (auto& c : request->changed)
+        if (c.get() == changed) return;
+    request->changed.emplace_back(changed);
 }
 
 void UISystem::RunLayout(RectTransform* root) {
@@ -159,28 +174,50 @@ void UISystem::RunLayout(RectTransform* root) {
     SetAllVisualDirty();
 }
 
+void UISystem::RunLayout(RectTransform* root, const std::vector<RectTransform*>& changed) {
+    bool was = rebuildingLayout_;
+    rebuildingLayout_ = true;
+    LayoutRebuilder::RebuildChanged(root, changed);
+    rebuildingLayout_ = was;
+    ++layoutRebuilds_;
+    SetAllVisualDirty();
+}
+
 void UISystem::PerformLayout() {
     if (layoutQueue_.empty()) return;
-    std::vector<std::pair<int, RectTransform*>> roots;
+    struct Job {
+        int depth;
+        RectTransform* root;
+        bool whole;
+        std::vector<Ref<RectTransform>> changed;
+    };
+    std::vector<Job> jobs;
     for (auto& r : layoutQueue_) {
-        RectTransform* rt = r.get();
+        RectTransform* rt = r.root.get();
         if (!rt || !rt->gameObject()->activeInHierarchy()) continue;
         int depth = 0;
         for (Transform* t = rt->parent(); t; t = t->parent()) ++depth;
-        roots.emplace_back(depth, rt);
+        jobs.push_back({depth, rt, r.whole, std::move(r.changed)});
     }
     layoutQueue_.clear();
-    std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.depth < b.depth; });
     rebuildingLayout_ = true;
-    for (auto& [depth, rt] : roots) {
-        LayoutRebuilder::Rebuild(rt);
+    std::vector<RectTransform*> changed;
+    for (Job& job : jobs) {
+        if (job.whole) {
+            LayoutRebuilder::Rebuild(job.root);
+        } else {
+            changed.clear();
+            for (auto& c : job.changed) changed.push_back(c.get());  // a destroyed one is null: the whole root
+            LayoutRebuilder::RebuildChanged(job.root, changed);
+        }
         ++layoutRebuilds_;
     }
     rebuildingLayout_ = false;
     // Layout may have moved rects: the canvases look at their trees again (a
     // moved rect places its subtree again; a resized one only re-emits its
     // own quads).
-    if (!roots.empty()) layoutRan_ = true;
+    if (!jobs.empty()) layoutRan_ = true;
 }
 
 void UISystem::UpdateIfDirty() {
@@ -426,11 +463,27 @@ void UISystem::Assemble(Canvas* root) {
         rt->drawnPosition = lp;
         rt->drawnRotation = lr;
         rt->drawnScale = ls;
-        Matrix4x4 local = Matrix4x4::TRS(lp, lr, ls);
-        if (n.parent >= 0)
-            world_[i] = world_[n.parent] * local;
-        else
-            world_[i] = rt->parent() ? rt->parent()->localToWorldMatrix() * local : local;
+        if (n.parent >= 0 && lr.x == 0 && lr.y == 0 && lr.z == 0 && lr.w == 1 && ls.x == 1 && ls.y == 1 && ls.z == 1) {
+            // Most widgets are only moved: the parent's matrix with its
+            // translation carried on (the product with a pure translation).
+            const Matrix4x4& pm = world_[n.parent];
+            Matrix4x4& w = world_[i];
+            w = pm;
+            for (int row = 0; row < 4; ++row) {
+                float t = 0;
+                t += pm.m[row] * lp.x;
+                t += pm.m[4 + row] * lp.y;
+                t += pm.m[8 + row] * lp.z;
+                t += pm.m[12 + row];
+                w.m[12 + row] = t;
+            }
+        } else {
+            Matrix4x4 local = Matrix4x4::TRS(lp, lr, ls);
+            if (n.parent >= 0)
+                world_[i] = world_[n.parent] * local;
+            else
+                world_[i] = rt->parent() ? rt->parent()->localToWorldMatrix() * local : local;
+        }
         const Matrix4x4& m = world_[i];
         Clip clip = n.parent >= 0 ? childClip[n.parent] : Clip{};
         const UIParts& p = rt->parts();

@@ -77,9 +77,13 @@ public:
     void AddFading(Graphic* g);
 
     // ---- layout ----
-    void MarkLayoutRootForRebuild(RectTransform* root);
-    // Lays out one root now (LayoutRebuilder::ForceRebuildLayoutImmediate).
+    // Queues a layout root for the pass; `changed` is the rect below it (or
+    // the root itself) whose layout inputs changed.
+    void MarkLayoutRootForRebuild(RectTransform* root, RectTransform* changed);
+    // Lays out one root now (LayoutRebuilder::ForceRebuildLayoutImmediate),
+    // or only after changes of the given rects below it.
     void RunLayout(RectTransform* root);
+    void RunLayout(RectTransform* root, const std::vector<RectTransform*>& changed);
     bool isRebuildingLayout() const { return rebuildingLayout_; }
     // Layout passes run so far (tests and benchmarks see whether frames relayout).
     unsigned long long layoutRebuildCount() const { return layoutRebuilds_; }
@@ -133,7 +137,12 @@ private:
     int tabCounter_ = 0;
     std::vector<Canvas*> canvases_;
     std::vector<Canvas*> roots_;
-    std::vector<Ref<RectTransform>> layoutQueue_;
+    struct LayoutRequest {
+        Ref<RectTransform> root;
+        std::vector<Ref<RectTransform>> changed;
+        bool whole = false;  // the root itself changed, or too many below it
+    };
+    std::vector<LayoutRequest> layoutQueue_;
     std::vector<Ref<Graphic>> fading_;
     std::vector<const UIDrawList*> drawOrder_;
     std::vector<Canvas*> unitOrder_;

@@ -24,6 +24,7 @@ namespace ProjectHalcyra {
 // The reader's way of filling a map with texts that stay in the read buffer.
 struct ParameterMapAccess {
     static void AppendBorrowed(ParameterMap& m, std::string_view key, std::string_view text) {
+        if (key.size() > std::string().capacity()) m.plain_ = false;  // a key on the heap
         m.entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
                                 std::forward_as_tuple(static_cast<const SaveDataValue::BorrowTag*>(nullptr), text));
     }
@@ -162,47 +163,90 @@ std::string KeyBefore(const char* tagStart, const char* q) {
     return std::string(b, e);
 }
 
-// The bytes that markup turns on ('<', '>', quotes, '&') in [p, end), one
-// after another, found sixteen at a time.
+// The bytes that markup turns on ('<', '>', quotes, '&') in a text, one
+// after another, found sixty-four at a time. The same look checks the
+// characters (xml_chars.h) of every byte up to those handed out, closely only
+// where a block holds a control byte or a longer sequence.
 class MarkupBytes {
 public:
-    MarkupBytes(const char* p, const char* end) : end_(end) { Load(p); }
-    // The next one not yet taken, or end.
+    explicit MarkupBytes(std::string_view text)
+        : text_(text), begin_(text.data()), end_(text.data() + text.size()), checked_(text.data()) {
+        Load(begin_);
+    }
+    // The next one not yet taken, or end (also at the first character that
+    // XML text cannot hold: see charFault).
     const char* Next() {
         while (mask_ == 0) {
-            if (end_ - at_ <= 16) return end_;
-            Load(at_ + 16);
+            if (end_ - at_ <= kChunk) return end_;
+            Load(at_ + kChunk);
         }
-        return at_ + __builtin_ctz(mask_);
+        return at_ + __builtin_ctzll(mask_);
     }
     void Take() { mask_ &= mask_ - 1; }
     // Goes on from p, the bytes before it left out.
     void JumpTo(const char* p) { Load(p); }
+    // Checks the characters of the rest of the text, the bytes left out included.
+    void CheckRest() {
+        if (!charFault_) CheckChars(end_);
+    }
+    const std::optional<XmlCharFault>& charFault() const { return charFault_; }
 
 private:
+    static constexpr std::ptrdiff_t kChunk = 64;
     static bool Special(char c) { return c == '<' || c == '>' || c == '"' || c == '\'' || c == '&'; }
+    // The characters from checked_ on, to at least `to`; a fault stops the walk.
+    void CheckChars(const char* to) {
+        std::size_t stop = 0;
+        charFault_ = FindNonXmlCharIn(text_, static_cast<std::size_t>(checked_ - begin_),
+                                      static_cast<std::size_t>(to - begin_), stop);
+        checked_ = begin_ + stop;
+        if (charFault_) {
+            at_ = end_;
+            mask_ = 0;
+        }
+    }
     void Load(const char* p) {
         at_ = p;
         mask_ = 0;
+        std::uint64_t odd = 0;
+        const std::ptrdiff_t n = std::min<std::ptrdiff_t>(kChunk, end_ - p);
 #if defined(__SSE2__)
-        if (end_ - p >= 16) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            __m128i hit = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))),
-                             _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))));
-            mask_ = static_cast<unsigned>(_mm_movemask_epi8(hit));
-            return;
-        }
+        if (n == kChunk) {
+            for (int k = 0; k < 4; ++k) {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+                __m128i hit = _mm_or_si128(
+                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')),
+                                              _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
+                                 _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                              _mm_cmpeq_epi8(v, _mm_set1_epi8('\'')))),
+                    _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
+                __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+                __m128i bad = _mm_andnot_si128(blank, _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+                mask_ |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * k);
+                odd |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bad))) << (16 * k);
+            }
+        } else
 #endif
-        std::ptrdiff_t n = std::min<std::ptrdiff_t>(16, end_ - p);
-        for (std::ptrdiff_t i = 0; i < n; ++i)
-            if (Special(p[i])) mask_ |= 1u << i;
+        {
+            for (std::ptrdiff_t i = 0; i < n; ++i) {
+                if (Special(p[i])) mask_ |= std::uint64_t{1} << i;
+                odd |= 1;  // the last bytes are checked closely
+            }
+        }
+        // Plain ASCII right after checked text needs no closer look.
+        if (odd == 0 && p <= checked_) checked_ = std::max(checked_, p + n);
+        else if (checked_ < p + n) CheckChars(p + n);
     }
 
+    std::string_view text_;
+    const char* begin_;
     const char* end_;
     const char* at_ = nullptr;
-    unsigned mask_ = 0;
+    std::uint64_t mask_ = 0;
+    const char* checked_;  // the characters before it are XML character data
+    std::optional<XmlCharFault> charFault_;
 };
 
 // The length of a predefined entity's reference at p ("&amp;" and the like),
@@ -220,11 +264,19 @@ std::size_t PredefinedRef(const char* p, const char* end) {
     }
 }
 
+// What one walk over the markup found.
+struct MarkupScan {
+    ValueScan values = ValueScan::Valid;
+    std::string fault;                       // with Fault
+    std::optional<XmlCharFault> charFault;  // the first character XML cannot hold, anywhere
+};
+
 // Walks the markup of the text and checks every attribute value (the root's
 // and those below sub-nodes included): no '<', and every '&' a reference
 // that XML allows. Comments, processing instructions and character-data
-// sections are skipped.
-ValueScan ScanValues(std::string_view text, std::string& fault) {
+// sections are skipped. Every character of the text is checked on the way.
+MarkupScan ScanValues(std::string_view text) {
+    MarkupScan out;
     const char* end = text.data() + text.size();
     auto skipPast = [&](const char* from, std::string_view close) -> const char* {
         std::string_view rest(from, static_cast<std::size_t>(end - from));
@@ -234,10 +286,16 @@ ValueScan ScanValues(std::string_view text, std::string& fault) {
     enum class In { Text, Tag, Value } in = In::Text;
     const char* tag = nullptr;   // the '<' of the tag being read
     const char* open = nullptr;  // the opening quote of the value being read
-    MarkupBytes bytes(text.data(), end);
+    MarkupBytes bytes(text);
+    auto finish = [&](ValueScan v) {
+        bytes.CheckRest();
+        out.values = v;
+        out.charFault = bytes.charFault();
+        return out;
+    };
     for (;;) {
         const char* c = bytes.Next();
-        if (c == end) return in == In::Text ? ValueScan::Valid : ValueScan::Unknown;
+        if (c == end) return finish(in == In::Text ? ValueScan::Valid : ValueScan::Unknown);
         bytes.Take();
         switch (in) {
             case In::Text: {
@@ -246,7 +304,7 @@ ValueScan ScanValues(std::string_view text, std::string& fault) {
                 const char* next = nullptr;
                 if (rest.starts_with("<!--")) next = skipPast(c + 4, "-->");
                 else if (rest.starts_with("<![CDATA[")) next = skipPast(c + 9, "]]>");
-                else if (rest.starts_with("<!")) return ValueScan::Unknown;
+                else if (rest.starts_with("<!")) return finish(ValueScan::Unknown);
                 else if (rest.starts_with("<?")) next = skipPast(c + 2, "?>");
                 else if (rest.starts_with("</")) next = skipPast(c + 2, ">");
                 else {
@@ -254,7 +312,7 @@ ValueScan ScanValues(std::string_view text, std::string& fault) {
                     tag = c;
                     break;
                 }
-                if (next == nullptr) return ValueScan::Unknown;
+                if (next == nullptr) return finish(ValueScan::Unknown);
                 bytes.JumpTo(next);
                 break;
             }
@@ -265,15 +323,15 @@ ValueScan ScanValues(std::string_view text, std::string& fault) {
                 } else if (*c == '>') {
                     in = In::Text;
                 } else if (*c == '<') {
-                    return ValueScan::Unknown;
+                    return finish(ValueScan::Unknown);
                 }
                 break;
             case In::Value:
                 if (*c == *open) {
                     in = In::Tag;
                 } else if (*c == '<') {
-                    fault = "an unescaped '<' in the value of \"" + KeyBefore(tag, open) + "\"";
-                    return ValueScan::Fault;
+                    out.fault = "an unescaped '<' in the value of \"" + KeyBefore(tag, open) + "\"";
+                    return finish(ValueScan::Fault);
                 } else if (*c == '&' && PredefinedRef(c, end) == 0) {
                     // A valid reference holds no byte of markup after its '&'.
                     const char* semi = static_cast<const char*>(
@@ -281,10 +339,10 @@ ValueScan ScanValues(std::string_view text, std::string& fault) {
                     std::string_view name;
                     if (semi != nullptr) name = std::string_view(c + 1, static_cast<std::size_t>(semi - c - 1));
                     if (semi == nullptr || !EntityValue(name)) {
-                        fault = semi == nullptr ? "a bare '&' in the value of \"" + KeyBefore(tag, open) + "\""
-                                                : "the entity &" + std::string(name) + "; in the value of \"" +
-                                                      KeyBefore(tag, open) + "\"";
-                        return ValueScan::Fault;
+                        out.fault = semi == nullptr ? "a bare '&' in the value of \"" + KeyBefore(tag, open) + "\""
+                                                    : "the entity &" + std::string(name) + "; in the value of \"" +
+                                                          KeyBefore(tag, open) + "\"";
+                        return finish(ValueScan::Fault);
                     }
                 }
                 break;
@@ -310,6 +368,13 @@ struct Buffer {
     std::string_view original{};
     bool Holds(const char* p) const { return p >= begin && p < end; }
 };
+
+// The length of a name: short, so counted here rather than by a call.
+std::size_t NameLength(const char* name) {
+    std::size_t n = 0;
+    while (name[n] != '\0') ++n;
+    return n;
+}
 
 // A value that pugixml resolved holds '<' only through a reference.
 void CheckResolvedValue(const char* value, std::size_t len, const Buffer& buf, std::string_view source,
@@ -364,7 +429,7 @@ SaveDataNodeParametersPtr ReadSet(const pugi::xml_node& e, const Buffer& buf, co
     m.reserve(count);
     std::uint64_t sigs[kLocal];  // signatures of the first keys, to spot a repeated one cheaply
     for (std::size_t i = 0; i < count; ++i) {
-        std::string_view key = attrs[i].name;
+        std::string_view key(attrs[i].name, NameLength(attrs[i].name));
         std::uint64_t sig = KeySignature(key);
         bool maybeTwice = i >= kLocal;
         for (std::size_t j = 0; j < std::min(i, kLocal) && !maybeTwice; ++j) maybeTwice = sigs[j] == sig;
@@ -438,19 +503,18 @@ SaveDataPtr ReadDocument(std::string&& text, std::string_view source) {
     std::string& bytes = arena->text();
     Buffer buf{arena, bytes.data(), bytes.data() + bytes.size()};
     // UTF-8 text is checked whole before parsing (the parse writes into it):
-    // its characters, then its values. Text that pugixml converts (UTF-16,
+    // its characters and its values. Text that pugixml converts (UTF-16,
     // UTF-32, Latin-1) is checked value by value.
-    // One walk over the markup (ScanValues) checks every value; only markup
-    // it does not follow falls back to a look at the references, and then
-    // values are checked as they are read.
-    std::optional<XmlCharFault> charFault = FindNonXmlChar(bytes);
+    // One walk over the markup (ScanValues) checks every character and every
+    // value; only markup it does not follow falls back to a look at the
+    // references, and then values are checked as they are read.
+    MarkupScan scan = ScanValues(bytes);
+    std::optional<XmlCharFault> charFault = scan.charFault;
     if (!charFault) {
-        std::string fault;
-        ValueScan scan = ScanValues(bytes, fault);
-        if (scan == ValueScan::Fault) Fail(source, fault);
+        if (scan.values == ValueScan::Fault) Fail(source, scan.fault);
         References refs;
-        if (scan == ValueScan::Unknown) refs = ScanReferences(bytes);
-        if (scan == ValueScan::Valid) {
+        if (scan.values == ValueScan::Unknown) refs = ScanReferences(bytes);
+        if (scan.values == ValueScan::Valid) {
             buf.resolved = buf.valuesScanned = true;
         } else if (!refs.allValid || (refs.lessThan && bytes.starts_with("<?xml"))) {
             buf.resolved = false;  // resolved by us, value by value

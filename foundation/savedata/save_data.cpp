@@ -47,6 +47,7 @@ const SaveDataValue* ParameterMap::Find(std::string_view key) const {
 }
 
 SaveDataValue* ParameterMap::Find(std::string_view key) {
+    plain_ = false;  // the caller may change the value
     for (auto& e : entries_)
         if (e.first == key) return &e.second;
     return nullptr;
@@ -54,6 +55,7 @@ SaveDataValue* ParameterMap::Find(std::string_view key) {
 
 void ParameterMap::Add(std::string key, SaveDataValue value) {
     if (Contains(key)) throw SaveDataDuplicateKeyError("the key \"" + key + "\" is already present");
+    plain_ = false;
     entries_.emplace_back(std::move(key), std::move(value));
 }
 
@@ -66,6 +68,7 @@ void ParameterMap::Set(std::string key, SaveDataValue value) {
 }
 
 bool ParameterMap::Remove(std::string_view key) {
+    plain_ = false;
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         if (it->first == key) {
             entries_.erase(it);

@@ -127,11 +127,11 @@ public:
     using Entry = std::pair<std::string, SaveDataValue>;
     using const_iterator = std::pmr::vector<Entry>::const_iterator;
 
-    ParameterMap() = default;
+    ParameterMap() : entries_() {}
     // A map of the reader: its storage and borrowed texts belong to the
     // document's arena, which holds the map. Only the reader makes one.
     struct ArenaTag;
-    ParameterMap(const ArenaTag*, std::pmr::memory_resource* arena) : entries_(arena), inArena_(true) {}
+    ParameterMap(const ArenaTag*, std::pmr::memory_resource* arena) : entries_(arena), inArena_(true), plain_(true) {}
 
     // A copy owns all its texts and lives on the heap; so does a map moved
     // out of an arena.
@@ -140,14 +140,23 @@ public:
         : entries_(o.inArena_ ? std::pmr::vector<Entry>(o.entries_.begin(), o.entries_.end())
                               : std::move(o.entries_)) {}
     ParameterMap& operator=(const ParameterMap& o) {
-        if (this != &o) entries_ = o.entries_;
+        if (this != &o) {
+            plain_ = false;
+            entries_ = o.entries_;
+        }
         return *this;
     }
     ParameterMap& operator=(ParameterMap&& o) {
         if (this == &o) return *this;
+        plain_ = false;
         if (o.inArena_) entries_ = o.entries_;  // copied: the arena stays with its map
         else entries_ = std::move(o.entries_);
         return *this;
+    }
+    // A plain map (see plain_) is dropped with its arena as it is: its entries
+    // own nothing, so a read document goes without a pass over all of them.
+    ~ParameterMap() {
+        if (!plain_) entries_.~vector();
     }
 
     // Appends the pair; a key already present raises SaveDataDuplicateKeyError
@@ -164,18 +173,28 @@ public:
     bool empty() const { return entries_.empty(); }
     const_iterator begin() const { return entries_.begin(); }
     const_iterator end() const { return entries_.end(); }
-    void clear() { entries_.clear(); }
+    void clear() {
+        plain_ = false;
+        entries_.clear();
+    }
     void reserve(std::size_t n) { entries_.reserve(n); }
 
     // Appends without looking for the key; the caller has checked it.
     void AppendUnchecked(std::string key, SaveDataValue value) {
+        plain_ = false;
         entries_.emplace_back(std::move(key), std::move(value));
     }
 
 private:
     friend struct ParameterMapAccess;
-    std::pmr::vector<Entry> entries_;
+    union {  // destroyed by hand (see ~ParameterMap)
+        std::pmr::vector<Entry> entries_;
+    };
     bool inArena_ = false;
+    // In an arena, and every entry needs no destructor: its key held in the
+    // string itself, its value borrowed. Set by the reader; any change
+    // through the map clears it.
+    bool plain_ = false;
 };
 
 using ParameterMapPtr = std::shared_ptr<ParameterMap>;

@@ -5,6 +5,7 @@
 // it and the reader a file, so that every file either side handles is one any
 // XML parser reads.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -42,14 +43,18 @@ struct XmlCharFault {
     }
 };
 
-inline std::optional<XmlCharFault> FindNonXmlChar(std::string_view text) {
+// Checks text from byte `from` (a character boundary) until at least byte
+// `to`, stopping at the first fault or at the first character boundary at or
+// after `to`, which is written to `stop`.
+inline std::optional<XmlCharFault> FindNonXmlCharIn(std::string_view text, std::size_t from, std::size_t to,
+                                                    std::size_t& stop) {
     typedef signed char Bytes16 __attribute__((vector_size(16)));
     // Thirty-two bytes at a time: signed, a byte below 0x20 is a control
     // byte and a negative one starts or continues a longer sequence; both
     // need a closer look.
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
+    const std::size_t n = std::min(to, text.size());
+    std::size_t i = from;
     while (i < n) {
 #if defined(__SSE2__)
         // Tab and line breaks pass here as well.
@@ -89,7 +94,13 @@ inline std::optional<XmlCharFault> FindNonXmlChar(std::string_view text) {
         if (!IsXmlChar(c.cp)) return XmlCharFault{i, c.cp, false};
         i += c.size;
     }
+    stop = std::max(i, from);
     return std::nullopt;
+}
+
+inline std::optional<XmlCharFault> FindNonXmlChar(std::string_view text) {
+    std::size_t stop = 0;
+    return FindNonXmlCharIn(text, 0, text.size(), stop);
 }
 
 }  // namespace ProjectHalcyra

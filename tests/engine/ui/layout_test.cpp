@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "tests/engine/ui/ui_fixture.h"
 
 using namespace uitest;
@@ -209,4 +212,113 @@ TEST_F(Layout, ForcedRebuildLaysOutAtOnce) {
     LayoutRebuilder::ForceRebuildLayoutImmediate(list);
     EXPECT_NEAR(PlaceOf(b).top, 25, 0.01f);
     EXPECT_NEAR(LayoutUtility::GetPreferredHeight(list), 50, 0.01f);
+}
+
+namespace {
+
+// A column that counts the times it places its rows.
+class CountedColumn : public VerticalLayoutGroup {
+    YUVO_COMPONENT(CountedColumn, VerticalLayoutGroup)
+public:
+    int placed = 0;
+    void SetLayoutHorizontal() override {
+        ++placed;
+        VerticalLayoutGroup::SetLayoutHorizontal();
+    }
+    void SetLayoutVertical() override {
+        ++placed;
+        VerticalLayoutGroup::SetLayoutVertical();
+    }
+};
+
+// Every rect below `top`, placed.
+std::vector<Placed> PlacesBelow(RectTransform* top) {
+    std::vector<Placed> out;
+    for (int i = 0; i < top->childCount(); ++i) {
+        RectTransform* c = AsRect(top->GetChild(i));
+        if (!c || !c->gameObject()->activeInHierarchy()) continue;
+        out.push_back(PlaceOf(c));
+        for (const Placed& p : PlacesBelow(c)) out.push_back(p);
+    }
+    return out;
+}
+
+}  // namespace
+
+YUVO_REGISTER(CountedColumn) {}
+
+// Three columns of rows (a label and an icon each) in a row of columns: a
+// change in one column lays out that column and what it moves, and leaves
+// every rect where a whole layout would put it.
+TEST_F(Layout, AChangeInsideOneSubtreeLaysOutOnlyWhatItMoves) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* root = MakeRect(canvas->transform(), "Columns", {0, 1}, {0, 1}, {0, 0}, {900, 600}, {0, 1});
+    auto* h = root->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    h->SetSpacing(5);
+    h->SetChildForceExpandWidth(false);
+    h->SetChildForceExpandHeight(false);
+    std::vector<CountedColumn*> columns;
+    std::vector<Text*> labels;
+    std::vector<RectTransform*> rows;
+    for (int c = 0; c < 3; ++c) {
+        RectTransform* col = MakeRect(root, "Column" + std::to_string(c), {0, 1}, {0, 1}, {0, 0}, {100, 100});
+        auto* v = col->gameObject()->AddComponent<CountedColumn>();
+        v->SetSpacing(2);
+        v->SetChildForceExpandWidth(false);
+        v->SetChildForceExpandHeight(false);
+        columns.push_back(v);
+        for (int r = 0; r < 4; ++r) {
+            RectTransform* row = Row(col, "Row" + std::to_string(r), 20);
+            rows.push_back(row);
+            row->gameObject()->AddComponent<HorizontalLayoutGroup>()->SetChildForceExpandWidth(false);
+            RectTransform* label = MakeRect(row, "Label", {0, 1}, {0, 1}, {0, 0}, {10, 10});
+            auto* text = label->gameObject()->AddComponent<Text>();
+            text->SetFontSize(20);
+            text->SetText("Item");
+            labels.push_back(text);
+            RectTransform* icon = MakeRect(row, "Icon", {0, 1}, {0, 1}, {0, 0}, {10, 10});
+            icon->gameObject()->AddComponent<LayoutElement>()->SetPreferredWidth(16);
+        }
+    }
+    Step();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<int> placedColumns;  // the columns laid out again
+    } cases[] = {
+        {"a label grows: its column widens, the others only move",
+         [&] { labels[1]->SetText("A much longer item"); }, {0}},
+        {"the label shrinks back", [&] { labels[1]->SetText("Item"); }, {0}},
+        {"a row grows taller", [&] { rows[5]->GetComponent<LayoutElement>()->SetPreferredHeight(35); }, {1}},
+        {"a row is switched off", [&] { rows[10]->gameObject()->SetActive(false); }, {2}},
+        {"labels in two columns change", [&] {
+             labels[0]->SetText("Longer");
+             labels[9]->SetText("Longer too");
+         }, {0, 2}},
+        {"the row of columns changes its spacing", [&] { h->SetSpacing(9); }, {0, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        for (CountedColumn* col : columns) col->placed = 0;
+        c.change();
+        Step();
+        for (int i = 0; i < 3; ++i) {
+            bool again = std::find(c.placedColumns.begin(), c.placedColumns.end(), i) != c.placedColumns.end();
+            EXPECT_EQ(columns[i]->placed > 0, again) << c.what << ": column " << i;
+        }
+        std::vector<Placed> after = PlacesBelow(root);
+        LayoutRebuilder::ForceRebuildLayoutImmediate(root);
+        std::vector<Placed> whole = PlacesBelow(root);
+        ASSERT_EQ(after.size(), whole.size()) << c.what;
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_NEAR(after[i].left, whole[i].left, 0.01f) << c.what << ": rect " << i;
+            EXPECT_NEAR(after[i].top, whole[i].top, 0.01f) << c.what << ": rect " << i;
+            EXPECT_NEAR(after[i].width, whole[i].width, 0.01f) << c.what << ": rect " << i;
+            EXPECT_NEAR(after[i].height, whole[i].height, 0.01f) << c.what << ": rect " << i;
+        }
+    }
+    // The columns stand side by side at their preferred widths: the first
+    // one's widest label ("Longer") and icon.
+    Placed first = PlaceOf(columns[0]->rectTransform()), second = PlaceOf(columns[1]->rectTransform());
+    EXPECT_NEAR(first.width, 76, 0.01f);
+    EXPECT_NEAR(second.left, first.left + first.width + 9, 0.01f);
 }

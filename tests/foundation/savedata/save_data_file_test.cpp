@@ -353,6 +353,38 @@ TEST_F(SaveDataFileTest, AFaultIsFoundAtAnyPlaceInALongValue) {
     EXPECT_EQ(doc->GetNode(0)->mainNodeData->GetParameterStringValue("v"), read + read);
 }
 
+// A character XML cannot hold is named wherever it stands: in parts of the
+// markup that the value checks pass over, far into a long document, and
+// after a fault in a value earlier in the text.
+TEST_F(SaveDataFileTest, TheFirstCharacterXmlCannotHoldIsNamedWhereverItStands) {
+    const std::string pad(200, 'x');
+    struct Case {
+        const char* what;
+        std::string xml;
+        char fault;  // the byte to be named
+    } cases[] = {
+        {"in a long comment", "<!--" + pad + "\x01--><R/>", '\x01'},
+        {"in a character-data section", "<R><N v=\"1\"/></R><![CDATA[" + pad + "\x02]]>", '\x02'},
+        {"in a processing instruction", "<?p " + pad + "\x03?><R/>", '\x03'},
+        {"in an end tag", "<R><N></N" + pad + "\x04></R>", '\x04'},
+        {"in a long value", "<R><N v=\"" + pad + pad + "\xFF\"/></R>", '\xFF'},
+        {"after a '<' in a value", "<R><N v=\"<\"/><N w=\"" + pad + "\x05\"/></R>", '\x05'},
+        {"after a bad reference", "<R><N v=\"&e;\"/>" + pad + "\x06</R>", '\x06'},
+        {"after a document type", "<!DOCTYPE R><R>" + pad + "\x07</R>", '\x07'},
+        {"the first of two", "<R>" + pad + "\x08" + pad + "\x01</R>", '\x08'},
+    };
+    for (const auto& c : cases) {
+        try {
+            ReadRaw(c.xml);
+            ADD_FAILURE() << c.what << ": read";
+        } catch (const SaveDataReadError& e) {
+            std::string message = e.what();
+            std::string at = "at byte " + std::to_string(c.xml.find(c.fault));
+            EXPECT_NE(message.find(at), std::string::npos) << c.what << ": " << message;
+        }
+    }
+}
+
 TEST_F(SaveDataFileTest, ABadNameOrMissingValueFailsBeforeTheFileIsTouched) {
     SaveDataEngine::SaveFileViaAbsolutePath("g.asset", folder(), SmallDocument());
     struct Case {
