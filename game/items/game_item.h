@@ -77,7 +77,15 @@ struct ItemLinks {
     static inline std::function<void(int)> bagCellsRestored;
     // A bag item raised the bag's active cells by one.
     static inline std::function<void()> bagCellAdded;
+    // The combat controller's weapon change and disarm; its module fills them.
+    static inline std::function<void(GameItem*)> switchWeapon;
+    static inline std::function<void()> disarm;
+    // The loaded ammunition of the weapon with that ident.
+    static inline std::function<int(const std::string&)> weaponAmmo;
     static void Reset() {
+        switchWeapon = {};
+        disarm = {};
+        weaponAmmo = {};
         bagCellAdded = {};
         showPickupPanel = {};
         bagChanged = {};
