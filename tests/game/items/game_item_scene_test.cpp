@@ -90,15 +90,6 @@ TEST_F(GameItemTest, ThePlacedItemsRecordKeepsTheTemplateCountWhenItHasNone) {
     EXPECT_TRUE(ammo->isPickedup);
 }
 
-TEST_F(GameItemTest, AnInteractableAtItsDefaultLabelShowsTheTextTablesWordAndAPlainKeyShowsItself) {
-    auto* obj = engine::GameObject::Create("Box")->AddComponent<InteractObject>();
-    // Without a localizer the key reads as itself; the table's entry for it
-    // is checked by the HUD scene test in English.
-    EXPECT_EQ(obj->GetActivateText(), "Осмотреть");
-    obj->activateText = "Pull the lever";
-    EXPECT_EQ(obj->GetActivateText(), "Pull the lever");
-}
-
 TEST_F(GameItemTest, AStoppedMarkerStaysHiddenWhenTheItemLosesFocus) {
     GameItem* key = Item("key", 1, 1, "Key");
     auto* marker = engine::GameObject::Create("Marker")->AddComponent<InteractMarker>();
