@@ -12,7 +12,9 @@
 #include "foundation/components/named_level_event.h"
 #include "foundation/localization/vrax_localizator.h"
 #include "foundation/localization/vrax_localizator_bd.h"
+#include "foundation/ui/toasts/system_notifications.h"
 #include "game/items/player_bag.h"
+#include "game/player/player.h"
 #include "game/ui/inventory_panel.h"
 #include "game/ui/pickup_panel.h"
 #include "tests/game/ui/hud_fixture.h"
@@ -258,6 +260,60 @@ TEST_F(ItemPanelsTest, ThePreviewHoldsACopyOfTheItemsModelTiltedAndSizedByTheIte
     EXPECT_TRUE(rig->activeSelf());
     pickup->HidePanel();
     EXPECT_FALSE(rig->activeSelf());
+}
+
+TEST_F(ItemPanelsTest, UsingFromTheBagShowsTheEffectsToastsAndARefusedUseKeepsTheItem) {
+    GameObject* holder = engine::GameObject::Create("SystemNotifications");
+    holder->SetActive(false);
+    auto* toasts = holder->AddComponent<VRAX::SystemNotifications>();
+    GameObject* layer = Rect(MakeCanvas("Toasts")->gameObject(), "Layer");
+    layer->transform()->SetParent(holder->transform(), false);
+    GameObject* fab = Rect(layer, "Toast");
+    GameObject* back = Rect(fab, "Background");
+    back->AddComponent<engine::ui::Image>();
+    Label(fab, "Text");
+    toasts->fab = fab;
+    holder->SetActive(true);
+    auto* player = engine::GameObject::Create("Player")->AddComponent<YuvoPlayer::Player>();
+    Step();
+
+    struct Case {
+        const char* what;
+        bool raisesMax;
+        float hp;
+        const char* toast;
+        int left;
+    };
+    // In this order: the toast keeps the last text shown.
+    const Case cases[] = {{"health item when hurt", false, 20, "", 0},
+                          {"health item at full health", false, 50, "Your health is already full.", 1},
+                          {"maximum health item", true, 50, "Maximum health increased", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player->currHp = c.hp;
+        GameItem* kind = Item(c.raisesMax ? "max_hp_up" : "medkit", 2, 1, "Medkit");
+        kind->canUseFromInventory = true;
+        if (c.raisesMax) {
+            kind->gameObject()->AddComponent<ItemIncreaseMaxHp>()->increaseValue = 10;
+        } else {
+            auto* heal = kind->gameObject()->AddComponent<ItemHealthRecovery>();
+            heal->recoveryHpInPercent = 50;
+            heal->cantUseLocalizatorIdText = 1052;
+        }
+        bag->AddItemInBag(*kind, 0, 1);
+        inventory->SelectBagSlot(0);
+        ASSERT_TRUE(ChildAt(inventory->actionPanel.get(), "ButtonUse")->activeSelf());
+        inventory->ClickUseItem();
+        EXPECT_EQ(toasts->CurrentText(), c.toast);
+        EXPECT_EQ(bag->GetItemCountInBag(kind->ident), c.left);
+        bag->ClearAllBagSlots();
+        inventory->UnselectBagSlot();
+    }
+    EXPECT_FLOAT_EQ(player->GetMaxHP(), 60);
+    EXPECT_FLOAT_EQ(player->currHp, 60);
+    auto* label = fab->transform()->GetChild(1)->gameObject()->GetComponent<uitest::Text>();
+    EXPECT_EQ(label->color(), engine::Color(0, 0, 0, 1));
+    EXPECT_EQ(back->GetComponent<engine::ui::Image>()->color(), engine::Color(1, 1, 1, 1));
 }
 
 TEST_F(ItemPanelsTest, TheBagBackgroundGrowsByARowForEveryFiveCells) {
