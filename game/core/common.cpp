@@ -12,6 +12,7 @@
 #include "game/core/bd.h"
 #include "game/core/level_access.h"
 #include "game/core/provider.h"
+#include "game/items/player_bag.h"
 #include "game/loader/yuvo_engine.h"
 #include "game/player/player.h"
 #include "game/save/load_game_module.h"
@@ -100,7 +101,11 @@ bool Common::IsBattleMode() {
 void Common::ResetGameStateToDefault() {
     if (Provider* p = Provider::Instance()) p->timeForInterstitialAd = 500;
     if (SaveGameModule* s = SaveGameModule::Instance()) s->ClearTempFolder();
-    // The bag and the storage are emptied here once they exist.
+    if (PlayerBag* bag = PlayerBag::Instance()) {
+        bag->ClearAllBagSlots();
+        bag->activeSlots = PlayerBag::kNewGameActiveSlots;
+    }
+    if (PlayerStorage* storage = PlayerStorage::Instance()) storage->ClearAllStorageSlots();
     if (GlobalVariables* vars = GlobalVariables::Instance()) vars->ResetAllVariablesToDefaultValues();
     if (BD* bd = BD::Instance())
         for (GameDocumentBD& d : bd->gameDocuments) d.enabled = false;

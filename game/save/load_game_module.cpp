@@ -18,6 +18,7 @@
 #include "game/core/common.h"
 #include "game/core/level_access.h"
 #include "game/core/provider.h"
+#include "game/items/player_bag.h"
 #include "game/loader/yuvo_engine.h"
 #include "game/player/player.h"
 #include "game/player/player_flashlight.h"
@@ -292,6 +293,11 @@ void LoadGameModule::LoadGlobal(int loadSlot) {
     restoredStorage = {};
     if (SaveDataNodePtr n = doc->GetNode("Bag")) restoredBag = ReadItemCells(*n, "ActiveSlots", known);
     if (SaveDataNodePtr n = doc->GetNode("Storage")) restoredStorage = ReadItemCells(*n, "TotalSlots", known);
+    if (PlayerBag* bag = PlayerBag::Instance()) {
+        bag->RestoreCells(restoredBag);
+        if (ItemLinks::bagCellsRestored) ItemLinks::bagCellsRestored(bag->activeSlots);
+    }
+    if (PlayerStorage* storage = PlayerStorage::Instance()) storage->RestoreCells(restoredStorage);
 
     if (BD* b = bd.get()) {
         if (SaveDataNodePtr n = doc->GetNode("BdDocuments")) {

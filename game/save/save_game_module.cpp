@@ -18,6 +18,7 @@
 #include "game/core/common.h"
 #include "game/core/level_access.h"
 #include "game/core/provider.h"
+#include "game/items/player_bag.h"
 #include "game/loader/yuvo_engine.h"
 #include "game/player/player.h"
 #include "game/player/player_flashlight.h"
@@ -243,9 +244,10 @@ SaveDataPtr SaveGameModule::BuildGlobalDocument() {
     }
     doc->AddNode(docs, docList);
 
-    // The bag and the storage hand their cells here once they exist.
-    doc->AttachNode(ItemCellsNode("Bag", "ActiveSlots", {}));
-    doc->AttachNode(ItemCellsNode("Storage", "TotalSlots", {}));
+    PlayerBag* bag = PlayerBag::Instance();
+    PlayerStorage* storage = PlayerStorage::Instance();
+    doc->AttachNode(ItemCellsNode("Bag", "ActiveSlots", bag ? bag->SavedCells() : SavedItemCells{}));
+    doc->AttachNode(ItemCellsNode("Storage", "TotalSlots", storage ? storage->SavedCells() : SavedItemCells{}));
     return doc;
 }
 

@@ -18,13 +18,16 @@
 #include "game/audio/audio_player.h"
 #include "game/core/common.h"
 #include "game/core/widget_fields.h"
+#include "game/items/game_item.h"
 #include "game/loader/yuvo_engine.h"
 #include "game/player/player.h"
 #include "game/player/player_flashlight.h"
 #include "game/player/player_hud.h"
 #include "game/player/player_movement.h"
 #include "game/player/touch_controls.h"
+#include "game/ui/inventory_panel.h"
 #include "game/ui/pause_holds.h"
+#include "game/ui/pickup_panel.h"
 
 namespace ProjectHalcyra {
 
@@ -368,9 +371,32 @@ void GameUI::Awake() {
         auto* f = fpsCounter.get();
         return f ? f->GetLastFpsCount() : std::string();
     };
+    HookItemPanels();
+}
+
+void GameUI::HookItemPanels() {
+    // The panels sit hidden until used, so the HUD answers for them.
+    ItemLinks::showPickupPanel = [this](GameItem* item) {
+        if (PickupPanel* p = pickupPanel.get()) p->ShowPanel(item);
+    };
+    ItemLinks::bagChanged = [this] {
+        if (InventoryPanel* p = inventoryPanel.get()) p->BagChanged();
+    };
+    ItemLinks::bagCellsRestored = [this](int n) {
+        if (InventoryPanel* p = inventoryPanel.get()) p->UpdateVisibleActiveBagSlotsCount(n);
+    };
+    ItemLinks::bagCellAdded = [this] {
+        if (InventoryPanel* p = inventoryPanel.get()) p->AddNewBagSlot(true);
+    };
 }
 
 void GameUI::OnDestroy() {
+    if (Instance() == this || !Instance()) {
+        ItemLinks::showPickupPanel = {};
+        ItemLinks::bagChanged = {};
+        ItemLinks::bagCellsRestored = {};
+        ItemLinks::bagCellAdded = {};
+    }
     if (Instance() == this || !Instance()) PlayerHud::Reset();
 }
 
@@ -480,6 +506,9 @@ YUVO_REGISTER(ProjectHalcyra::GameUI) {
         .Field("pickupNotificationFab", &G::pickupNotificationFab)
         .Field("saveGameNotificationFab", &G::saveGameNotificationFab)
         .Field("hitBloodUiFabs", &G::hitBloodUiFabs)
+        .Field("pickupPanel", &G::pickupPanel)
+        .Field("itemReceivedPanel", &G::itemReceivedPanel)
+        .Field("inventoryPanel", &G::inventoryPanel)
         .Method("ClickGameMenuButton", &G::ClickGameMenuButton)
         .Method("ShowMenuPanels", &G::ShowMenuPanels)
         .Method("HideMenuPanels", &G::HideMenuPanels)

@@ -28,6 +28,9 @@ class Sprite;
 }
 namespace ProjectHalcyra {
 class FpsCounter;
+class InventoryPanel;
+class ItemReceivedPanel;
+class PickupPanel;
 }
 namespace ProjectHalcyra::YuvoPlayer {
 class JoystickArea;
@@ -111,6 +114,9 @@ public:
     engine::Ref<engine::GameObject> pickupNotificationFab;
     engine::Ref<engine::GameObject> saveGameNotificationFab;
     std::vector<engine::Ref<engine::GameObject>> hitBloodUiFabs;
+    engine::Ref<PickupPanel> pickupPanel;
+    engine::Ref<ItemReceivedPanel> itemReceivedPanel;
+    engine::Ref<InventoryPanel> inventoryPanel;
 
     std::string activeAction;
     engine::Ref<engine::GameObject> _targetInteractObject;
@@ -175,6 +181,7 @@ public:
     void OnDestroy() override;
 
 private:
+    void HookItemPanels();
     HudPanel* Page(const std::string& category) const;
     HudPanel* Window(const char* name) const;
     bool ConfirmShown() const;

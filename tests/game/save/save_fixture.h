@@ -4,7 +4,8 @@
 // room "Stairs" is active with a hidden layer "Night"; "Boiler" is inactive.
 // Saved objects: a real GameTrigger ("Wire", id 11), a counter one sub-group
 // deep ("Crates/Crate", id 12), an object with two save components ("Lamp",
-// id 13) and one in the inactive room ("Valve", id 21).
+// id 13) and one in the inactive room ("Valve", id 21). The player carries a
+// bag of 7 cells (5 active) and a storage of 3.
 
 #include <fstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "game/core/bd.h"
 #include "game/core/common.h"
 #include "game/core/provider.h"
+#include "game/items/player_bag.h"
 #include "game/loader/yuvo_engine.h"
 #include "game/player/player.h"
 #include "game/save/load_game_module.h"
@@ -99,7 +101,7 @@ protected:
                                {"flashlight_picked", "0", "0", GameVar::VarType::Int}};
         vars->projectVars = {{"door_code", "", "", GameVar::VarType::String}};
         bd->gameDocuments = {{false, "letter"}, {false, "diary"}};
-        bd->gameItems = {"GameItems/Key", "GameItems/Bullets"};
+        bd->gameItems = {"GameItems/Key", "GameItems/Bullets", "GameItems/HandgunAmmo", "GameItems/KeyHouse"};
 
         auto* ui = engine::GameObject::Create("LoaderPanel");
         engine::GameObject::Create("PROCESS", engine::GameObject::Create("Progress", ui->transform())->transform());
@@ -107,6 +109,14 @@ protected:
         ui->SetActive(false);
         auto* playerObj = engine::GameObject::Create("Player");
         player = playerObj->AddComponent<Player>();
+        // The player scene's bag (7 cells, 5 active) and storage (3 cells).
+        auto cells = [&](const char* name, int n) {
+            auto* go = engine::GameObject::Create(name, playerObj->transform());
+            for (int i = 0; i < n; ++i) engine::GameObject::Create("Cell", go->transform())->SetActive(false);
+            return go;
+        };
+        bag = cells("Bag", 7)->AddComponent<PlayerBag>();
+        storage = cells("Storage", 3)->AddComponent<PlayerStorage>();
         auto* go = engine::GameObject::Create("[YUVO_ENGINE]");
         loader = go->AddComponent<YuvoEngine>();
         loader->loaderUI = ui;
@@ -160,6 +170,8 @@ protected:
     SaveGameModule* saver = nullptr;
     LoadGameModule* loadModule = nullptr;
     Player* player = nullptr;
+    PlayerBag* bag = nullptr;
+    PlayerStorage* storage = nullptr;
     YuvoEngine* loader = nullptr;
 };
 

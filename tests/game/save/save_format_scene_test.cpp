@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/application.h"
+#include "engine/core/resources.h"
 #include "foundation/components/game_trigger.h"
 #include "foundation/savedata/load_data_engine.h"
 #include "foundation/savedata/save_data_engine.h"
@@ -37,8 +38,18 @@ TEST_F(SaveFormatTest, ANewGamesGlobalDocumentHasEveryNodeAndKeyInOrder) {
         "    <Document DocIdent=\"letter\" DocEnabled=\"False\" />\n"
         "    <Document DocIdent=\"diary\" DocEnabled=\"False\" />\n"
         "  </BdDocuments>\n"
-        "  <Bag ActiveSlots=\"0\" />\n"
-        "  <Storage TotalSlots=\"0\" />\n"
+        "  <Bag ActiveSlots=\"5\">\n"
+        "    <Slot Ident=\"null\" Count=\"0\" />\n"
+        "    <Slot Ident=\"null\" Count=\"0\" />\n"
+        "    <Slot Ident=\"null\" Count=\"0\" />\n"
+        "    <Slot Ident=\"null\" Count=\"0\" />\n"
+        "    <Slot Ident=\"null\" Count=\"0\" />\n"
+        "  </Bag>\n"
+        "  <Storage TotalSlots=\"3\">\n"
+        "    <Slot Ident=\"null\" Count=\"0\" />\n"
+        "    <Slot Ident=\"null\" Count=\"0\" />\n"
+        "    <Slot Ident=\"null\" Count=\"0\" />\n"
+        "  </Storage>\n"
         "</GLOBAL>";
     EXPECT_EQ(SaveDataEngine::WriteToString(*saver->BuildGlobalDocument()), expected);
 }
@@ -102,6 +113,36 @@ TEST_F(SaveFormatTest, TheReaderGetsBackWhatTheWriterWrote) {
     EXPECT_FLOAT_EQ(s.gameTime, 4321.25f);
     EXPECT_EQ(s.gameDifficultIndex, 1);
     EXPECT_TRUE(s.isNewGamePlus);
+}
+
+TEST_F(SaveFormatTest, TheBagAndTheStorageComeBackFromTheSlotAsTheirTemplates) {
+    EnterCellar();
+    auto* ammo = engine::Resources::InstantiateTemplate("GameItems/HandgunAmmo")->GetComponent<GameItem>();
+    auto* key = engine::Resources::InstantiateTemplate("GameItems/KeyHouse")->GetComponent<GameItem>();
+    bag->activeSlots = 6;
+    bag->AddItemInBag(*ammo, 1, 17);
+    bag->AddItemInBag(*key, 5, 1);
+    storage->AddItemInStorage(*ammo, 2, 30);
+    ASSERT_TRUE(saver->SaveGame(1));
+    const std::string xml = SaveDataEngine::WriteToString(*saver->BuildGlobalDocument());
+    EXPECT_NE(xml.find("<Bag ActiveSlots=\"6\">\n    <Slot Ident=\"null\" Count=\"0\" />\n"
+                       "    <Slot ObjName=\"HandgunAmmo\" Ident=\"ammo_handgun\" Count=\"17\" />\n"),
+              std::string::npos)
+        << xml;
+
+    common->ResetGameStateToDefault();
+    EXPECT_EQ(bag->activeSlots, 5);
+    EXPECT_EQ(bag->GetItemInSlot(1), nullptr);
+    EXPECT_EQ(storage->GetItemInSlot(2), nullptr);
+
+    loadModule->LoadGlobal(1);
+    EXPECT_EQ(bag->activeSlots, 6);
+    ASSERT_TRUE(bag->GetItemInSlot(1));
+    EXPECT_EQ(bag->GetItemInSlot(1)->currStackCount, 17);
+    ASSERT_TRUE(bag->GetItemInSlot(5));
+    EXPECT_EQ(bag->GetItemInSlot(5)->ident, "key_house");
+    ASSERT_TRUE(storage->GetItemInSlot(2));
+    EXPECT_EQ(storage->GetItemInSlot(2)->currStackCount, 30);
 }
 
 }  // namespace
