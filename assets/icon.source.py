@@ -2,9 +2,11 @@
 """Draws assets/icon.png, the window icon: a pale eye with a slit pupil in a
 blood-red ring, dripping, on a near-black tile. Plain Python (zlib) only."""
 import math
-import struct
-import zlib
+import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tools"))
+from pngfile import encode_png  # noqa: E402
 
 SIZE = 256
 SS = 4  # samples per axis per pixel
@@ -72,12 +74,7 @@ def main():
             row += bytes(int(round(min(1, max(0, c)) * 255)) for c in rgb + [a])
         rows.append(bytes(row))
 
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
-    Path(__file__).with_name("icon.png").write_bytes(png)
+    Path(__file__).with_name("icon.png").write_bytes(encode_png(SIZE, SIZE, 4, b"".join(rows)))
 
 
 if __name__ == "__main__":

@@ -5,24 +5,17 @@ Plain Python (zlib only), seeded, so a rerun writes the same files."""
 
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools"))
+from pngfile import write_png  # noqa: E402
 
 SIZE = 256
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def write_png(path, pixels, w, h):
-    raw = b"".join(b"\x00" + bytes(pixels[y * w * 3:(y + 1) * w * 3]) for y in range(h))
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+def write_rgb(path, pixels, w, h):
+    write_png(path, w, h, 3, b"".join(b"\x00" + bytes(pixels[y * w * 3:(y + 1) * w * 3]) for y in range(h)))
 
 
 def hash2(x, y, seed):
@@ -63,7 +56,7 @@ def make(name, shade):
         for x in range(SIZE):
             r, g, b = shade(x, y)
             px += [clamp(r * 255), clamp(g * 255), clamp(b * 255)]
-    write_png(os.path.join(HERE, "house", name + ".png"), px, SIZE, SIZE)
+    write_rgb(os.path.join(HERE, "house", name + ".png"), px, SIZE, SIZE)
 
 
 def wood(x, y, dark=1.0, seed=1):

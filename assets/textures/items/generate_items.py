@@ -7,8 +7,10 @@ Run from anywhere: python3 assets/textures/items/generate_items.py"""
 import json
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../tools"))
+from pngfile import write_png  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TEMPLATES = os.path.join(HERE, "..", "..", "templates", "GameItems")
@@ -362,24 +364,13 @@ def draw_icon(spec):
     return bytes(out)
 
 
-def write_png(path, raw, w, h):
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
-
-
 def main():
     os.makedirs(TEMPLATES, exist_ok=True)
     for obj, spec in ITEMS.items():
         with open(os.path.join(TEMPLATES, obj + ".json"), "w", encoding="utf-8") as f:
             json.dump(template(obj, spec), f, ensure_ascii=False, indent=1)
             f.write("\n")
-        write_png(os.path.join(HERE, obj + ".png"), draw_icon(spec), ICON, ICON)
+        write_png(os.path.join(HERE, obj + ".png"), ICON, ICON, 4, draw_icon(spec))
     print(len(ITEMS), "items")
 
 
