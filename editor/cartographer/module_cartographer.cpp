@@ -130,6 +130,8 @@ std::string CartographerColorText(engine::Color c) { return engine::text::Format
 
 void ModuleCartographer::LoadModule() {
     TavrelWorkspaceModule::LoadModule();
+    if (Cartographer::Brush* b = brush.get()) b->module = this;
+    if (Cartographer::Inspector* i = inspector.get()) i->module = this;
     BuildTileLayer();
     if (auto* picker = exportColorPicker.get()) {
         engine::Ref<ModuleCartographer> self(this);
