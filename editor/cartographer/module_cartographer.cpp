@@ -152,7 +152,8 @@ void ModuleCartographer::StartModule() {
 void ModuleCartographer::PauseModule() { TavrelWorkspaceModule::PauseModule(); }
 
 // The tile layer holds one cell as its template; the layer is filled with
-// copies of it over its whole area, centred on the layer's origin.
+// copies of it over its whole area, centred on the layer's origin, each
+// named by its column and row from there ("Tile_2_-1").
 void ModuleCartographer::BuildTileLayer() {
     GameObject* layer = workspaceButtonsContent.get();
     if (!layer || layer->transform()->childCount() != 1) return;
@@ -167,7 +168,7 @@ void ModuleCartographer::BuildTileLayer() {
     for (int y = -ny; y <= ny; ++y)
         for (int x = -nx; x <= nx; ++x) {
             GameObject* tile = engine::Instantiate(cell, layer->transform());
-            tile->SetName("Tile");
+            tile->SetName("Tile_" + std::to_string(x) + "_" + std::to_string(y));
             tile->transform()->SetLocalPosition({x * step, y * step, 0});
             if (auto* t = tile->GetComponent<Cartographer::GridTile>()) t->module = this;
             tile->SetActive(true);

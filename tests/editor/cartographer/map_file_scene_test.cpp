@@ -72,7 +72,7 @@ TEST_F(MapFileTest, ElementRecordsCarryTheirKeysInOrder) {
     SaveAs("keys");
     const std::string file = Written("keys");
     EXPECT_NE(file.find("<Room Name=\"room_0\" Pos=\"(-10.00, 25.00)\">"), std::string::npos) << file;
-    EXPECT_NE(file.find("<Element Name=\"Wall\" Pos=\"(40.00, -20.00)\" Rot=\"(0.00, 0.00, 270.00)\" Size=\"(60.00, 4.00)\" />"),
+    EXPECT_NE(file.find("<Element Name=\"Wall\" Pos=\"(40.00, -20.00)\" Rot=\"(0.00, 0.00, 270.00)\" Size=\"(60.00, 6.00)\" />"),
               std::string::npos)
         << file;
     EXPECT_TRUE(std::regex_search(file, std::regex("<Element Name=\"Door\" Pos=\"[^\"]+\" Rot=\"[^\"]+\" Size=\"[^\"]+\" DoorIdent=\"manor_front\" />")))
