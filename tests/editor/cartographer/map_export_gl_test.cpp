@@ -30,11 +30,11 @@ protected:
         const std::uint8_t* p = &img.pixels[(static_cast<std::size_t>(y) * img.width + x) * img.channels];
         return {p[0], p[1], p[2], 255};
     }
-    // The map area pixel over a canvas point (local units of the rooms' container).
+    // The map area pixel at the centre of an element's picture.
     std::pair<int, int> PixelOf(engine::GameObject* g) const {
         auto* area = dynamic_cast<engine::ui::RectTransform*>(m->ExportMapArea()->transform());
         engine::RectInt r = engine::ui::ScreenRectOf(*area);
-        engine::Vector3 p = g->transform()->position();
+        engine::Vector3 p = g->transform()->GetChild(0)->position();  // the picture
         return {static_cast<int>(p.x) - r.x, static_cast<int>(p.y) - r.y};
     }
 };
