@@ -14,10 +14,8 @@
 
 namespace Tavrel::Cartographer {
 
-// Registered by their full names: other modules have a SaveModule and a
-// LoadModule of their own.
-YUVO_REGISTER(Tavrel::Cartographer::SaveModule) {}
-YUVO_REGISTER(Tavrel::Cartographer::LoadModule) {}
+YUVO_REGISTER(Tavrel::Cartographer::MapSaveModule) {}
+YUVO_REGISTER(Tavrel::Cartographer::MapLoadModule) {}
 
 namespace {
 
@@ -137,17 +135,17 @@ void ReadMapFile(ModuleCartographer& module, const ProjectHalcyra::SaveData& fil
 
 // ---- windows
 
-ProjectHalcyra::SaveDataPtr SaveModule::BuildFile() {
+ProjectHalcyra::SaveDataPtr MapSaveModule::BuildFile() {
     auto* module = gameObject()->GetComponent<ModuleCartographer>();
     if (!module) throw std::runtime_error("no Cartographer on the window's object");
     return BuildMapFile(*module, fileCreator, createDate);
 }
 
-void SaveModule::FileSaved(const std::string& fileName) {
+void MapSaveModule::FileSaved(const std::string& fileName) {
     if (auto* module = gameObject()->GetComponent<ModuleCartographer>()) module->SetMapName(fileName);
 }
 
-bool LoadModule::StartLoadFromFile(const std::string& fileName) {
+bool MapLoadModule::StartLoadFromFile(const std::string& fileName) {
     auto* module = gameObject()->GetComponent<ModuleCartographer>();
     if (!module) return false;
     ProjectHalcyra::SaveDataPtr file = ReadModuleFile(fileName);

@@ -33,8 +33,10 @@ ProjectHalcyra::SaveDataPtr BuildMapFile(const ModuleCartographer& module, const
 // that is not a positive number gives 10.
 void ReadMapFile(ModuleCartographer& module, const ProjectHalcyra::SaveData& file);
 
-class SaveModule : public ModuleSaveWindow {
-    YUVO_COMPONENT(SaveModule, ModuleSaveWindow)
+// Registered as MapSaveModule and MapLoadModule: the Documents Editor's
+// windows already carry the short names SaveModule and LoadModule.
+class MapSaveModule : public ModuleSaveWindow {
+    YUVO_COMPONENT(MapSaveModule, ModuleSaveWindow)
 public:
     ModuleFileKind FileKind() const override { return MapFileKind(); }
 
@@ -43,12 +45,15 @@ protected:
     void FileSaved(const std::string& fileName) override;
 };
 
-class LoadModule : public ModuleLoadWindow {
-    YUVO_COMPONENT(LoadModule, ModuleLoadWindow)
+class MapLoadModule : public ModuleLoadWindow {
+    YUVO_COMPONENT(MapLoadModule, ModuleLoadWindow)
 public:
     ModuleFileKind FileKind() const override { return MapFileKind(); }
     // Reads the file first; only a readable map replaces the one in work.
     bool StartLoadFromFile(const std::string& fileName) override;
 };
+
+using SaveModule = MapSaveModule;
+using LoadModule = MapLoadModule;
 
 }  // namespace Tavrel::Cartographer

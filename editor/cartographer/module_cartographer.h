@@ -24,8 +24,10 @@ namespace Cartographer {
 class Brush;
 class Inspector;
 class MapElement;
-class SaveModule;
-class LoadModule;
+class MapSaveModule;
+class MapLoadModule;
+using SaveModule = MapSaveModule;
+using LoadModule = MapLoadModule;
 }  // namespace Cartographer
 
 class ModuleCartographer : public TavrelWorkspaceModule {

@@ -307,3 +307,30 @@ TEST_F(CartographerTest, TheEraserRemovesAnElementAndTheSelectedOneKeepsItsOutli
 }
 
 }  // namespace
+
+namespace {
+
+using namespace cartotest;
+
+TEST_F(CartographerTest, EverySectionsContextMenuShowsItsTitleAndNoActions) {
+    auto* menu = m->inspector->Menu();
+    ASSERT_TRUE(menu);
+    for (const char* name : {"Transform", "Door", "ExtraObject", "TextArea"}) {
+        SCOPED_TRACE(name);
+        auto* section = Section<Carto::EditorInspectorComponent>(name);
+        section->ShowContextMenu();
+        auto open = menu->OpenMenus();
+        ASSERT_EQ(open.size(), 1u);
+        const auto& items = *open[0]->content->items;
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(items[0].itemAction, VRAX::UI::ContenxtMenuItem::Action::Title);
+        EXPECT_EQ(items[0].itemName,
+                  section->transform()->Find("HeadPanel/Name")->gameObject()->GetComponent<engine::ui::Text>()->text());
+        EXPECT_TRUE(items[0].showBottomSeparator);
+        EXPECT_EQ(items[1].itemName, "No Available Actions");
+        EXPECT_FALSE(items[1].interactable);
+        EXPECT_FLOAT_EQ(open[0]->content->width, 200);
+    }
+}
+
+}  // namespace
