@@ -7,6 +7,7 @@
 #include "editor/cartographer/inspector.h"
 #include "editor/cartographer/map_elements.h"
 #include "editor/cartographer/map_file.h"
+#include "editor/cartographer/map_importer_settings.h"  // built with the module, used by the import
 #include "editor/main/engine.h"
 #include "editor/misc/notifications.h"
 #include "editor/project/save_module.h"

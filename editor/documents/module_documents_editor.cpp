@@ -1,6 +1,7 @@
 #include "editor/documents/module_documents_editor.h"
 
 #include "editor/documents/documents_file_windows.h"
+#include "editor/documents/documents_importer_settings.h"  // built with the module, used by the import
 #include "editor/main/engine.h"
 #include "editor/misc/notifications.h"
 #include "engine/core/transform.h"
