@@ -132,6 +132,7 @@ void BM_HierarchyList2000Scrolling(benchmark::State& state) {
     content->SetSizeDelta({0, kRows * kRowHeight});
     auto* v = content->gameObject()->AddComponent<VerticalLayoutGroup>();
     v->SetChildForceExpandHeight(false);
+    v->SetChildControlHeight(false);  // rows keep their 20 units (a button prefers no height)
     for (int r = 0; r < kRows; ++r)
         UIFactory::CreateButton(content, "Row" + std::to_string(r), "GameObject " + std::to_string(r),
                                 {340, kRowHeight});

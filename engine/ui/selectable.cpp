@@ -170,8 +170,7 @@ void Selectable::EvaluateAndTransition(bool instant) {
     DoStateTransition(s, instant);
 }
 
-void Selectable::SetGroupsAllowInteraction(bool allow) {
-    if (allow == groupsAllow_) return;
+void Selectable::ChangeGroupsAllowInteraction(bool allow) {
     groupsAllow_ = allow;
     if (!allow) {
         EventSystem* es = EventSystem::current();

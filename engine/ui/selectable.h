@@ -94,7 +94,9 @@ public:
     void RegisterPart(UIParts& parts, bool add) override;
 
     // ---- engine-internal (the canvas pass) ----
-    void SetGroupsAllowInteraction(bool allow);
+    void SetGroupsAllowInteraction(bool allow) {
+        if (allow != groupsAllow_) ChangeGroupsAllowInteraction(allow);
+    }
     // Place in the canvas walk: the order Tab moves in.
     int tabOrder = 0;
     const Canvas* tabCanvas = nullptr;
@@ -114,6 +116,7 @@ protected:
     Ref<Graphic> targetGraphic_;
 
 private:
+    void ChangeGroupsAllowInteraction(bool allow);
     bool groupsAllow_ = true;
     SelectionState lastState_ = SelectionState::Normal;
 };

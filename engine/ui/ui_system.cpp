@@ -412,11 +412,6 @@ void UISystem::CollectNode(Canvas* root, RectTransform* rt, const Rect& parentRe
 
 namespace {
 
-struct Clip {
-    bool on = false;
-    Rect rect;
-};
-
 Rect Intersect(const Rect& a, const Rect& b) {
     float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
     float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
@@ -452,8 +447,11 @@ void UISystem::Assemble(Canvas* root) {
     }
     std::vector<int> depth(root->units_.size(), 0);
     size_t count = root->nodes_.size();
-    std::vector<Matrix4x4> world_(count);
-    std::vector<Clip> childClip(count);
+    // Taken out while in use: every entry is written before it is read.
+    std::vector<Matrix4x4> world_ = std::move(assembleWorld_);
+    std::vector<AssembleClip> childClip = std::move(assembleClip_);
+    if (world_.size() < count) world_.resize(count);
+    if (childClip.size() < count) childClip.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const Canvas::Node& n = root->nodes_[i];
         RectTransform* rt = n.rt;
@@ -485,13 +483,13 @@ void UISystem::Assemble(Canvas* root) {
                 world_[i] = rt->parent() ? rt->parent()->localToWorldMatrix() * local : local;
         }
         const Matrix4x4& m = world_[i];
-        Clip clip = n.parent >= 0 ? childClip[n.parent] : Clip{};
+        AssembleClip clip = n.parent >= 0 ? childClip[n.parent] : AssembleClip{};
         const UIParts& p = rt->parts();
         const Rect& r = rt->cachedRect();
         Canvas* unit = root->units_[n.unit];
-        Vector3 corners[4] = {m.MultiplyPoint3x4({r.xMin(), r.yMin(), 0}), m.MultiplyPoint3x4({r.xMin(), r.yMax(), 0}),
-                              m.MultiplyPoint3x4({r.xMax(), r.yMax(), 0}), m.MultiplyPoint3x4({r.xMax(), r.yMin(), 0})};
         if (Graphic* g = p.graphic) {
+            Vector3 corners[4] = {m.MultiplyPoint3x4({r.xMin(), r.yMin(), 0}), m.MultiplyPoint3x4({r.xMin(), r.yMax(), 0}),
+                                  m.MultiplyPoint3x4({r.xMax(), r.yMax(), 0}), m.MultiplyPoint3x4({r.xMax(), r.yMin(), 0})};
             bool culled = clip.on && !world && !Overlaps(clip.rect, Bounds2D(corners));
             int d = culled ? -1 : depth[n.unit]++;
             g->SetDrawState(root, unit, d, culled);
@@ -529,7 +527,7 @@ void UISystem::Assemble(Canvas* root) {
                 unit->targets_.push_back(t);
             }
         }
-        Clip cc = clip;
+        AssembleClip cc = clip;
         if (!world && (p.rectMask || (p.mask && p.graphic))) {
             Rect mr = r;
             if (p.rectMask) {
@@ -544,6 +542,8 @@ void UISystem::Assemble(Canvas* root) {
         }
         childClip[i] = cc;
     }
+    assembleWorld_ = std::move(world_);
+    assembleClip_ = std::move(childClip);
     for (Canvas* u : root->units_) ++u->drawList_.version;
     root->visualDirty_ = false;
 }

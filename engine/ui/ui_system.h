@@ -121,6 +121,15 @@ private:
     void Assemble(Canvas* root);
     void SortDrawOrder();
 
+    // The clip a node hands its children while a draw list is assembled.
+    struct AssembleClip {
+        bool on = false;
+        Rect rect;
+    };
+    // Per-node scratch of the assembly, kept between frames (no allocation per rebuild).
+    std::vector<Matrix4x4> assembleWorld_;
+    std::vector<AssembleClip> assembleClip_;
+
     Vector2 screenSize_{1280, 720};
     bool fixedScreen_ = false;
     Vector2 lastScreen_;
