@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "bench/paired.h"
 
 using namespace engine;
 
@@ -109,24 +110,11 @@ static void BM_UpdatePassRatio10k(benchmark::State& state) {
     auto bare = [&] {
         for (Behaviour* o : objs) o->Update();
     };
-    double passTotal = 0, bareTotal = 0;
-    bool passFirst = true;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        if (passFirst) pass(); else bare();
-        auto t1 = std::chrono::steady_clock::now();
-        if (passFirst) bare(); else pass();
-        auto t2 = std::chrono::steady_clock::now();
-        double first = std::chrono::duration<double>(t1 - t0).count();
-        double second = std::chrono::duration<double>(t2 - t1).count();
-        passTotal += passFirst ? first : second;
-        bareTotal += passFirst ? second : first;
-        passFirst = !passFirst;
-    }
+    bench::PairedTotals t = bench::RunPaired(state, pass, bare);
     double n = static_cast<double>(state.iterations());
-    state.counters["pass_us"] = passTotal / n * 1e6;
-    state.counters["loop_us"] = bareTotal / n * 1e6;
-    state.counters["ratio"] = passTotal / bareTotal;
+    state.counters["pass_us"] = t.ours / n * 1e6;
+    state.counters["loop_us"] = t.theirs / n * 1e6;
+    state.counters["ratio"] = t.ratio();
     Application::Shutdown();
 }
 BENCHMARK(BM_UpdatePassRatio10k)->Unit(benchmark::kMicrosecond);

@@ -16,6 +16,7 @@
 #include "engine/io/files.h"
 #include "foundation/savedata/load_data_engine.h"
 #include "foundation/savedata/save_data_engine.h"
+#include "bench/paired.h"
 
 using namespace ProjectHalcyra;
 
@@ -146,31 +147,14 @@ void BM_Read_PugixmlAndVisit(benchmark::State& state) {
     SetBytes(state);
 }
 
-using Clock = std::chrono::steady_clock;
-
 template <class Ours, class Theirs>
 void Ratio(benchmark::State& state, Ours ours, Theirs theirs) {
-    // The two sides swap places every iteration, so that each runs as often
-    // right after the other as right after itself.
-    double oursTotal = 0, theirsTotal = 0;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        if (oursFirst) ours(); else theirs();
-        auto t1 = Clock::now();
-        if (oursFirst) theirs(); else ours();
-        auto t2 = Clock::now();
-        double first = std::chrono::duration<double>(t1 - t0).count();
-        double second = std::chrono::duration<double>(t2 - t1).count();
-        oursTotal += oursFirst ? first : second;
-        theirsTotal += oursFirst ? second : first;
-        oursFirst = !oursFirst;
-    }
+    bench::PairedTotals t = bench::RunPaired(state, ours, theirs);
     double n = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = oursTotal / n * 1e3;
-    state.counters["pugixml_ms"] = theirsTotal / n * 1e3;
-    state.counters["ratio"] = oursTotal / theirsTotal;
-    state.counters["within_1_5x"] = oursTotal / theirsTotal <= 1.5 ? 1 : 0;
+    state.counters["ours_ms"] = t.ours / n * 1e3;
+    state.counters["pugixml_ms"] = t.theirs / n * 1e3;
+    state.counters["ratio"] = t.ratio();
+    state.counters["within_1_5x"] = t.ratio() <= 1.5 ? 1 : 0;
 }
 
 void BM_WriteRatio(benchmark::State& state) {
