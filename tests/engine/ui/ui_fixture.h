@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/input/input.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/ui.h"
 #include "tests/support/engine_fixture.h"
 
@@ -150,6 +152,27 @@ struct Listener {
             ++s->calls;
             s->last = v;
         }));
+    }
+};
+
+// A UI test on a real, hidden display of W x H pixels; the screen's default
+// size is put back afterwards.
+template <int W, int H>
+class UIGlTest : public UITest {
+protected:
+    static constexpr int kW = W, kH = H;
+    void SetUp() override {
+        UITest::SetUp();
+        engine::Screen::defaultWidth = W;
+        engine::Screen::defaultHeight = H;
+        ASSERT_TRUE(engine::RenderSystem::EnsureDisplay(true, W, H));
+        UISystem::Get().FollowDisplay();
+    }
+    void TearDown() override {
+        UITest::TearDown();
+        engine::RenderSystem::Shutdown();
+        engine::Screen::defaultWidth = 1280;
+        engine::Screen::defaultHeight = 720;
     }
 };
 

@@ -16,22 +16,13 @@ using namespace uitest;
 
 namespace {
 
-constexpr int kW = 640, kH = 480;
-
-class UIWindowGl : public UITest {
+class UIWindowGl : public UIGlTest<640, 480> {
 protected:
     void SetUp() override {
-        UITest::SetUp();
-        engine::Screen::defaultWidth = kW;
-        engine::Screen::defaultHeight = kH;
-        ASSERT_TRUE(engine::RenderSystem::EnsureDisplay(true, kW, kH));
-        UISystem::Get().FollowDisplay();
+        UIGlTest::SetUp();
+        if (HasFatalFailure()) return;
         UISystem::Get().SetTextLayout(nullptr);
         if (TextSystem::Default().FontCount() == 0) GTEST_SKIP() << "no fonts installed";
-    }
-    void TearDown() override {
-        UITest::TearDown();
-        engine::RenderSystem::Shutdown();
     }
     engine::Color32 At(int x, int y) const {
         const std::uint8_t* p = &frame.pixels[(static_cast<size_t>(y) * frame.width + x) * 3];

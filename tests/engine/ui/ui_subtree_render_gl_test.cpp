@@ -15,23 +15,8 @@ using namespace uitest;
 
 namespace {
 
-constexpr int kW = 320, kH = 240;
-
-class SubtreeRenderGl : public UITest {
+class SubtreeRenderGl : public UIGlTest<320, 240> {
 protected:
-    void SetUp() override {
-        UITest::SetUp();
-        engine::Screen::defaultWidth = kW;
-        engine::Screen::defaultHeight = kH;
-        ASSERT_TRUE(engine::RenderSystem::EnsureDisplay(true, kW, kH));
-        UISystem::Get().FollowDisplay();
-    }
-    void TearDown() override {
-        UITest::TearDown();
-        engine::RenderSystem::Shutdown();
-        engine::Screen::defaultWidth = 1280;
-        engine::Screen::defaultHeight = 720;
-    }
     static Image* Box(engine::Transform* parent, const std::string& name, Color c, engine::Vector2 pos, engine::Vector2 size) {
         Image* i = UIFactory::CreatePanel(parent, name);
         i->SetColor(c);
