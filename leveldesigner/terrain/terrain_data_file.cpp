@@ -8,7 +8,7 @@
 
 #include "engine/io/files.h"
 
-namespace LevelDesigner {
+namespace Tavrel::LevelDesigner {
 
 namespace {
 
@@ -275,4 +275,4 @@ TerrainSaveData ReadTerrainDataFile(const std::filesystem::path& path, const Ter
     return DecodeTerrainSaveData(bytes, expected);
 }
 
-}  // namespace LevelDesigner
+}  // namespace Tavrel::LevelDesigner

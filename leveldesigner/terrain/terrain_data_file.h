@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace LevelDesigner {
+namespace Tavrel::LevelDesigner {
 
 // A terrain data file that cannot be read: damaged, foreign or of other sizes.
 class TerrainFileError : public std::runtime_error {
@@ -50,4 +50,4 @@ TerrainSaveData DecodeTerrainSaveData(std::span<const std::uint8_t> bytes, const
 void WriteTerrainDataFile(const std::filesystem::path& path, const TerrainSaveData& data);
 TerrainSaveData ReadTerrainDataFile(const std::filesystem::path& path, const TerrainDataSizes& expected);
 
-}  // namespace LevelDesigner
+}  // namespace Tavrel::LevelDesigner

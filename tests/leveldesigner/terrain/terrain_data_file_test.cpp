@@ -9,7 +9,7 @@
 
 #include "tests/support/scratch_dir.h"
 
-using namespace LevelDesigner;
+using namespace Tavrel::LevelDesigner;
 
 namespace {
 
