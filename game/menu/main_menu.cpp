@@ -55,7 +55,8 @@ void MainMenu::Start() {
 }
 
 bool MainMenu::PressMainButton(const std::string& buttonName, std::function<void()> action) {
-    if (pressUnderWay()) return false;
+    if (pressed_) return false;
+    pressed_ = true;
     delayedAction = std::move(action);
     engine::GameObject* button = ChildAt(mainButtonsContent.get(), buttonName);
     if (!button) button = ChildAt(gameObject(), buttonName);
@@ -63,7 +64,10 @@ bool MainMenu::PressMainButton(const std::string& buttonName, std::function<void
     auto* relay = button ? button->GetComponent<MainMenuButton>() : nullptr;
     if (button) button->transform()->SetParent(transform(), true);
     const bool playing = anim && (relay && !relay->pressClip.empty() ? anim->Play(relay->pressClip) : anim->Play());
-    if (!playing) CallDelayedEvent();
+    if (!playing) {
+        engine::Log::Warning("[MainMenu] " + buttonName + " has no press animation");
+        CallDelayedEvent();
+    }
     return true;
 }
 
@@ -110,6 +114,7 @@ void MainMenu::ContinueGame() {
     auto* load = LoadGameModule::Instance();
     if (!load) return;
     load->slotForLoad = loadSlotForContinueButton;
+    engine::Log::Info("[MainMenu] continue from slot " + std::to_string(loadSlotForContinueButton));
     if (auto* p = Provider::Instance())
         p->yuvoPlayerSceneInitializeEvent = [] {
             if (auto* l = LoadGameModule::Instance()) l->StartLoadSaveGameProcess();

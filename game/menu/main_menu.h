@@ -52,12 +52,16 @@ public:
 
     // Moves the named main button under the menu object and plays its own
     // animation; the animation's end runs `delayedAction` (at once when the
-    // button has none). False while another press is under way.
+    // button has none). False once a press was taken: every choice leaves
+    // the menu, so the buttons take no second one.
     bool PressMainButton(const std::string& buttonName, std::function<void()> action);
-    bool pressUnderWay() const { return static_cast<bool>(delayedAction); }
+    bool pressUnderWay() const { return pressed_; }
 
     void Awake() override;
     void Start() override;
+
+private:
+    bool pressed_ = false;
 };
 
 // Sits on each main button: its animation's events reach the menu through it.

@@ -259,7 +259,10 @@ TEST_F(MainMenuTest, AMainButtonTakesOnePressWhileItsAnimationRuns) {
     EXPECT_EQ(runs, 0);
     button->GetComponent<MainMenuButton>()->CallDelayedEvent();
     EXPECT_EQ(runs, 1);
-    EXPECT_FALSE(menu->pressUnderWay());
+    button->GetComponent<MainMenuButton>()->CallDelayedEvent();
+    EXPECT_EQ(runs, 1) << "the step runs once";
+    menu->ClickStartNewGame();
+    EXPECT_EQ(runs, 1) << "the menu is being left";
 }
 
 TEST_F(MainMenuTest, NewGameLeavesEverySlotAsItWasAndEmptiesTheWorkingFolder) {
