@@ -33,7 +33,7 @@ void GameConfirmPanel::ClickConfirm() {
     if (action) action();
 }
 
-void GameConfirmPanel::Update() {
+void GameConfirmPanel::LateUpdate() {
     // The question is dropped without its action.
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
         confirmAction_ = {};

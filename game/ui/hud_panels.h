@@ -127,7 +127,8 @@ public:
     void HidePanel() { Hide(); }
     void ClickConfirm();
     void ClickCancel() { Hide(); }
-    void Update() override;
+    // After every Update, so the HUD's own Escape sees the question still open that frame.
+    void LateUpdate() override;
 
 private:
     std::function<void()> confirmAction_;

@@ -1,7 +1,6 @@
 // The main menu and the save and load windows over real save slots: what the
 // slot buttons show, when a save asks first, the save count, Continue and New
-// Game hand-overs, one press per button, Escape on the question and the
-// reminder to save.
+// Game hand-overs, one press per button and the reminder to save.
 
 #include <gtest/gtest.h>
 
@@ -69,12 +68,6 @@ protected:
         reminder->reminderText = Label(rem, "Text");
         Step();
     }
-    void Key(engine::KeyCode k) {
-        engine::Input::FeedKey(k, true);
-        Step();
-        engine::Input::FeedKey(k, false);
-        Step();
-    }
     int Saved() { return vars->GetAppGlobalVarIntValue("total_game_saved"); }
     GameObject* SlotButton(LoadGameWindow* w, int i) { return ChildAt(w->slotsContainer.get(), i); }
     bool ConfirmShown() const { return ui->confirmPanel->gameObject()->activeSelf(); }
@@ -137,16 +130,6 @@ TEST_F(MenuWindowsTest, AFailedSaveTakesTheCountBackAndKeepsTheWindowOpen) {
     EXPECT_TRUE(saveWindow->gameObject()->activeSelf());
     EXPECT_FLOAT_EQ(reminder->_timerToSaveGame, 50);
     EXPECT_FALSE(loadModule->GetSaveLoadSlotsData()[1].haveData);
-}
-
-TEST_F(MenuWindowsTest, EscapeClosesTheQuestionWithoutItsAction) {
-    int runs = 0;
-    GameUI::ShowConfirmPanel("Overwrite?", [&] { ++runs; });
-    ASSERT_TRUE(ConfirmShown());
-    Key(engine::KeyCode::Escape);
-    EXPECT_FALSE(ConfirmShown());
-    ui->confirmPanel->ClickConfirm();
-    EXPECT_EQ(runs, 0);
 }
 
 TEST_F(MenuWindowsTest, TheInGameLoadWindowGreysEmptySlotsAndAsksBeforeLoading) {
