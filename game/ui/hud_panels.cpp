@@ -1,6 +1,7 @@
 #include "game/ui/hud_panels.h"
 
 #include "engine/core/registry.h"
+#include "engine/input/input.h"
 #include "game/core/widget_fields.h"
 
 namespace ProjectHalcyra {
@@ -30,6 +31,14 @@ void GameConfirmPanel::ClickConfirm() {
     confirmAction_ = {};
     Hide();
     if (action) action();
+}
+
+void GameConfirmPanel::LateUpdate() {
+    // The question is dropped without its action.
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
+        confirmAction_ = {};
+        Hide();
+    }
 }
 
 }  // namespace ProjectHalcyra

@@ -117,7 +117,7 @@ public:
 };
 
 // The game's yes/no question (the editor has its own ConfirmPanel). Its confirm button runs the action of the
-// question being shown and nothing else; either button closes the panel.
+// question being shown and nothing else; either button or Escape closes the panel.
 class GameConfirmPanel : public HudPanel {
     YUVO_COMPONENT(GameConfirmPanel, HudPanel)
 public:
@@ -127,6 +127,8 @@ public:
     void HidePanel() { Hide(); }
     void ClickConfirm();
     void ClickCancel() { Hide(); }
+    // After every Update, so the HUD's own Escape sees the question still open that frame.
+    void LateUpdate() override;
 
 private:
     std::function<void()> confirmAction_;
