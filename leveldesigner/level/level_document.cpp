@@ -197,7 +197,9 @@ LevelDocument ReadLevelDocument(const SaveData& doc) {
                     tr.size = sub->GetParameterVector3Value("Size");
                     tr.textureLayersCount = sub->GetParameterIntValue("TextureLayersCount");
                     const std::size_t n = Bounded(tr.textureLayersCount, *sub);
-                    for (std::size_t i = 0; i < n; ++i)
+                    // The layers present from the first on: a count past them reads no more,
+                    // so the file this level writes reads back the same.
+                    for (std::size_t i = 0; i < n && sub->nodeParameters->Contains("TextureLayer" + std::to_string(i)); ++i)
                         tr.textureLayers.push_back(sub->GetParameterStringValue("TextureLayer" + std::to_string(i)));
                     tr.textureMixerFirst = sub->GetParameterIntValue("TextureMixerFirst");
                     tr.textureMixerSecond = sub->GetParameterIntValue("TextureMixerSecond");

@@ -80,6 +80,19 @@ TEST(LevelDocument, WriteReadWriteGivesTheSameFileButTheWriteDate) {
     EXPECT_EQ(second, expected);
 }
 
+// A terrain whose count names more layers than it lists (a hand-edited or
+// damaged file) reads only the layers it lists, so what it writes reads back
+// to the very same file.
+TEST(LevelDocument, ATerrainCountPastItsLayersReadsBackTheSameAfterAWrite) {
+    LevelDocument l = SmallLevel();
+    l.scenes[0].terrain->textureLayersCount = 10;  // one layer listed
+    const std::string first = Written(ReadLevelDocument(*LoadDataEngine::ReadFromString(Written(l))));
+    const LevelDocument again = ReadLevelDocument(*LoadDataEngine::ReadFromString(first));
+    EXPECT_EQ(again.scenes[0].terrain->textureLayers, std::vector<std::string>{"vexel_default"});
+    EXPECT_EQ(again.scenes[0].terrain->textureLayersCount, 10);
+    EXPECT_EQ(Written(again), first);
+}
+
 TEST(LevelDocument, DamagedValuesAndMissingNodesAreReportedNotGuessed) {
     const std::string good = Written(SmallLevel());
     struct Case {
